@@ -53,13 +53,10 @@ std::vector<CWatchListColumns::CAttribute> CWatchListSheetServices::CollectAttri
     const CClientTradingDB& database)
 {
     std::vector<CWatchListColumns::CAttribute> attributes;
+    const std::set<int32_t> used = database.GetInstCollection().CollectUsedPriceFormats(database.GetBPFAssociations());
     for (const auto& [formatId, record] : database.GetPriceFormats())
     {
-        if (!record || (record->GetValue() & kNoWatchListColumnsFlag) != 0)
-            continue;
-        std::wstring users;
-        if (!database.GetInstCollection().ListInstrumentsUsingPriceFormat(database.GetBPFAssociations(),
-                                                                           record->GetFormatId(), users))
+        if (!record || (record->GetValue() & kNoWatchListColumnsFlag) != 0 || used.count(record->GetFormatId()) == 0)
             continue;
         const CDataTypeDefContainer& format = record->GetDefinition();
         for (size_t n = 0; n < format.GetDefinitionCount(); ++n)

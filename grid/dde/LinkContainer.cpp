@@ -4,6 +4,7 @@
 
 #include "app/shell/WorkbookArchive.h"
 #include "platform/framework/Archive.h"
+#include "platform/gridmodel/GXData.h"
 
 namespace
 {
@@ -19,11 +20,18 @@ bool IsLinkCell(const gridmodel::CGXRange& range)
 {
     return range.IsCells() && range.IsValid() && range.top == range.bottom && range.left == range.right;
 }
+
+// A cell a grid can have: every link is made for one cell.
+bool IsGridCell(const gridmodel::CGXRange& range)
+{
+    return IsLinkCell(range) && range.top >= 1 && range.left >= 1 && range.top <= gridmodel::CGXData::kMaxRowCount &&
+           range.left <= gridmodel::CGXData::kMaxColCount;
+}
 }
 
 bool CLinkContainer::Insert(const std::wstring& formula, const gridmodel::CGXRange& range)
 {
-    if (formula.empty() || formula.find(L'\n') != std::wstring::npos || m_cells.count(range))
+    if (formula.empty() || formula.find(L'\n') != std::wstring::npos || !IsGridCell(range) || m_cells.count(range))
         return false;
     RangeSet& ranges = m_formulas[formula];
     if (!ranges.insert(range).second)

@@ -37,8 +37,10 @@ public:
     static constexpr uint32_t kVersion = 1;
 
     // False when the range is linked already (to this or another formula),
-    // or the formula is empty or holds a line feed (the stored form ends a
-    // formula with one).
+    // is not one cell a grid can have (every link is made for one cell, so
+    // a stored range of another shape is dropped when it is read), or the
+    // formula is empty or holds a line feed (the stored form ends a formula
+    // with one).
     bool Insert(const std::wstring& formula, const gridmodel::CGXRange& range);
     bool Remove(const gridmodel::CGXRange& range);
     const RangeSet* FindRanges(const std::wstring& formula) const;

@@ -1,6 +1,8 @@
 #include "grid/views/ClipboardHelper.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include <QByteArray>
 #include <QMimeData>
@@ -10,6 +12,7 @@
 #include "grid/objects/GridDispObj.h"
 #include "platform/framework/Archive.h"
 #include "platform/gridmodel/GXGridCore.h"
+#include "platform/gridmodel/GXRangeMeets.h"
 #include "platform/gui/GXGridView.h"
 
 using gridmodel::CGXRange;
@@ -47,6 +50,33 @@ uint32_t ReadVersionAndTag(platform::Archive& archive, const wchar_t* tag, bool 
             Fail(CClipboardHelper::kUnrecognized);
     }
     return version;
+}
+
+// The range grown to take in the block too.
+void Widen(CGXRange& range, const CGXRange& block)
+{
+    range = range.IsValid() ? CGXRange(std::min(range.top, block.top), std::min(range.left, block.left),
+                                       std::max(range.bottom, block.bottom), std::max(range.right, block.right))
+                            : block;
+}
+
+// The blocks without those that start where one of the gone blocks starts:
+// what uncovering each gone block (covering its top-left cell alone) leaves.
+// The range takes in the gone blocks.
+std::vector<CGXRange> WithoutBlocksAt(const std::vector<CGXRange>& blocks, const std::vector<CGXRange>& gone,
+                                      CGXRange& changed)
+{
+    std::set<std::pair<ROWCOL, ROWCOL>> starts;
+    for (const CGXRange& block : gone)
+    {
+        starts.emplace(block.top, block.left);
+        Widen(changed, block);
+    }
+    std::vector<CGXRange> kept;
+    for (const CGXRange& block : blocks)
+        if (starts.count({block.top, block.left}) == 0)
+            kept.push_back(block);
+    return kept;
 }
 
 // Runs a read, turning an archive failure into the invalid-data error.
@@ -123,16 +153,17 @@ std::vector<CGXRange> CClipboardHelper::CollectCoveredCells(const CGXRange& rang
     cells.ExpandRange(1, 1, grid.GetRowCount(), grid.GetColCount());
     if (!cells.IsValid() || cells.top > cells.bottom || cells.left > cells.right)
         return blocks;
-    // The covered blocks are few; each one met is looked up once.
     for (const CGXRange& block : grid.GetParam()->GetCoveredCells())
-    {
-        if (!block.valid || !block.Intersects(cells))
-            continue;
-        const bool met = std::any_of(blocks.begin(), blocks.end(),
-                                     [&](const CGXRange& held) { return held.Intersects(block); });
-        if (!met)
+        if (block.valid && block.Intersects(cells))
             blocks.push_back(block);
-    }
+    // Each block once: one that shares cells with a block met before it is
+    // left out (the grid's blocks do not overlap).
+    const std::vector<bool> overlapping = gridmodel::MeetsAnyEarlier(blocks);
+    size_t kept = 0;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (!overlapping[i])
+            blocks[kept++] = blocks[i];
+    blocks.resize(kept);
     // In the kit's cell order: by the first cell of each block met.
     std::sort(blocks.begin(), blocks.end(), [&](const CGXRange& a, const CGXRange& b) {
         const ROWCOL aRow = std::max(a.top, cells.top), bRow = std::max(b.top, cells.top);
@@ -213,7 +244,7 @@ bool CClipboardHelper::ReadCoveredCellsHeader(const uint8_t* bytes, size_t size,
 }
 
 void CClipboardHelper::ReadCoveredCells(const uint8_t* bytes, size_t size, gridmodel::CGXGridCore& grid,
-                                        const CGXRange& target)
+                                        const CGXRange& target, bool moving)
 {
     platform::MemoryStream stream(std::vector<uint8_t>(bytes, bytes + size));
     platform::Archive archive(stream, platform::Archive::Mode::load);
@@ -234,30 +265,55 @@ void CClipboardHelper::ReadCoveredCells(const uint8_t* bytes, size_t size, gridm
     });
     if (blocks.empty())
         return;
-    if (grid.GetParam()->IsCutPending())
-        UncoverRange(source, grid);
+    // The grid's blocks change in one step: each pasted block is covered
+    // after the blocks it meets were uncovered, a later pasted block
+    // uncovering an earlier one it meets, as covering them one after the
+    // other would.
+    std::vector<CGXRange> covered = grid.GetParam()->GetCoveredCells();
+    CGXRange changed;
+    if (moving || grid.GetParam()->IsCutPending())
+        covered = WithoutBlocksAt(covered, CollectCoveredCells(source, grid), changed);
     const ROWCOL rows = grid.GetRowCount();
     const ROWCOL cols = grid.GetColCount();
-    if (rows == 0 || cols == 0)
-        return;
     const int64_t rowOffset = int64_t{target.top} - source.top;
     const int64_t colOffset = int64_t{target.left} - source.left;
     auto place = [](int64_t value, ROWCOL limit) {
         return static_cast<ROWCOL>(std::clamp<int64_t>(value, 1, limit));
     };
-    for (const CGXRange& block : blocks)
+    std::vector<CGXRange> areas;
+    if (rows != 0 && cols != 0)
+        for (const CGXRange& block : blocks)
+        {
+            CGXRange area(place(block.top + rowOffset, rows), place(block.left + colOffset, cols),
+                          place(block.bottom + rowOffset, rows), place(block.right + colOffset, cols));
+            if (area.top <= area.bottom && area.left <= area.right)
+                areas.push_back(area);
+        }
+    const std::vector<bool> uncovered = gridmodel::MeetsAnyOf(covered, areas);
+    const std::vector<bool> replaced = gridmodel::MeetsAnyLater(areas);
+    std::vector<CGXRange> result;
+    for (size_t i = 0; i < covered.size(); ++i)
     {
-        CGXRange area(place(block.top + rowOffset, rows), place(block.left + colOffset, cols),
-                      place(block.bottom + rowOffset, rows), place(block.right + colOffset, cols));
-        if (area.top > area.bottom || area.left > area.right)
-            continue;
-        UncoverRange(area, grid);
-        grid.SetCoveredCellsRowCol(area.top, area.left, area.bottom, area.right, gridmodel::kUpdateNow);
+        if (uncovered[i])
+            Widen(changed, covered[i]);
+        else
+            result.push_back(covered[i]);
     }
+    for (size_t i = 0; i < areas.size(); ++i)
+    {
+        Widen(changed, areas[i]);
+        if (!replaced[i])
+            result.push_back(areas[i]);
+    }
+    if (changed.IsValid())
+        grid.SetCoveredCells(std::move(result), changed, gridmodel::kUpdateNow);
 }
 
 void CClipboardHelper::UncoverRange(const CGXRange& range, gridmodel::CGXGridCore& grid)
 {
-    for (const CGXRange& block : CollectCoveredCells(range, grid))
-        grid.SetCoveredCellsRowCol(block.top, block.left, block.top, block.left, gridmodel::kUpdateInvalidate);
+    CGXRange changed;
+    std::vector<CGXRange> covered =
+        WithoutBlocksAt(grid.GetParam()->GetCoveredCells(), CollectCoveredCells(range, grid), changed);
+    if (changed.IsValid())
+        grid.SetCoveredCells(std::move(covered), changed, gridmodel::kUpdateInvalidate);
 }

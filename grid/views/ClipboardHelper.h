@@ -111,11 +111,14 @@ public:
     static bool ReadCoveredCellsHeader(const uint8_t* bytes, size_t size, uint32_t& version,
                                        gridmodel::CGXRange& source);
     // Applies a covered-cells record to the target's top-left cell, blocks
-    // cut at the grid's last row and column. Throws XClipboardPasteError
-    // before changing anything when the record is malformed.
+    // cut at the grid's last row and column, all in one change of the
+    // grid's blocks. The blocks met in the record's copied range are undone
+    // first when cut cells are pasted or moving cells take the record with
+    // them. Throws XClipboardPasteError before changing anything when the
+    // record is malformed.
     static void ReadCoveredCells(const uint8_t* bytes, size_t size, gridmodel::CGXGridCore& grid,
-                                 const gridmodel::CGXRange& target);
-    // Undoes every covered block met in the range.
+                                 const gridmodel::CGXRange& target, bool moving = false);
+    // Undoes every covered block met in the range, in one change.
     static void UncoverRange(const gridmodel::CGXRange& range, gridmodel::CGXGridCore& grid);
 
 private:

@@ -1329,7 +1329,7 @@ bool CZentryGridView::GetCellsDestination(const CGXRange& source, ROWCOL destRow
            destination.top <= destination.bottom && destination.left <= destination.right;
 }
 
-bool CZentryGridView::ApplyClipboardCoveredCells(const CGXRange& destination)
+bool CZentryGridView::ApplyClipboardCoveredCells(const CGXRange& destination, bool moving)
 {
     const QMimeData* data = ZentryClipboardData();
     if (!data || !data->hasFormat(CClipboardHelper::CoveredCellsFormat()))
@@ -1337,7 +1337,7 @@ bool CZentryGridView::ApplyClipboardCoveredCells(const CGXRange& destination)
     const std::vector<uint8_t> covered = ZentryClipboardBytes(*data, CClipboardHelper::CoveredCellsFormat());
     try
     {
-        CClipboardHelper::ReadCoveredCells(covered.data(), covered.size(), *this, destination);
+        CClipboardHelper::ReadCoveredCells(covered.data(), covered.size(), *this, destination, moving);
         return true;
     }
     catch (const CClipboardHelper::XClipboardPasteError& error)
@@ -1361,7 +1361,7 @@ bool CZentryGridView::CopyCells(const CGXRange& source, ROWCOL destRow, ROWCOL d
     if (ok)
     {
         CClipboardHelper::UncoverRange(destination, *this);
-        ok = ApplyClipboardCoveredCells(destination);
+        ok = ApplyClipboardCoveredCells(destination, false);
     }
     if (ok && IsDesignMode() && sheet->IsRangeOccupied(source))
         ok = sheet->CopyDispObjs(source, int64_t{destRow} - source.top, int64_t{destCol} - source.left);
@@ -1476,7 +1476,8 @@ bool CZentryGridView::MoveCells(const CGXRange& source, ROWCOL destRow, ROWCOL d
     {
         if (ok)
         {
-            ok = ApplyClipboardCoveredCells(destination);
+            // The moved cells' blocks leave their old place.
+            ok = ApplyClipboardCoveredCells(destination, true);
             // A move ends what the clipboard carried for it; a paste after a
             // cut ends the cut itself.
             if (QClipboard* clipboard = QApplication::clipboard(); clipboard && !GetParam()->IsCutPending())

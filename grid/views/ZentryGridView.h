@@ -236,7 +236,7 @@ private:
                              gridmodel::ROWCOL destCol, gridmodel::CGXRange& destination) const;
     // Applies the clipboard's covered-cells record to the destination; a
     // malformed record shows "Paste failed: " and answers false.
-    bool ApplyClipboardCoveredCells(const gridmodel::CGXRange& destination);
+    bool ApplyClipboardCoveredCells(const gridmodel::CGXRange& destination, bool moving);
     void ShowPasteFailed(const std::wstring& text);
     bool MoveLinkedCells(const gridmodel::CGXRange& source, const gridmodel::CGXRange& destination,
                          gridmodel::GXCmdType type);

@@ -4,6 +4,9 @@
 #include "records/SerializationContext.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace
 {
@@ -89,15 +92,48 @@ CWatchListColumnPtr FindMatchingColumn(const CWatchListColumn& column, const CWa
     return nullptr;
 }
 
+namespace
+{
+// What a column matches by: native columns by id, attribute columns by name.
+using CColumnKey = std::tuple<bool, int32_t, std::wstring>;
+
+CColumnKey KeyOf(const CWatchListColumn& column)
+{
+    return column.IsNative() ? CColumnKey{true, column.GetNativeId(), std::wstring()}
+                             : CColumnKey{false, 0, column.GetCaption()};
+}
+
+// The first column of the list for each key.
+std::map<CColumnKey, CWatchListColumnPtr> IndexColumns(const CWatchListColumnList& columns)
+{
+    std::map<CColumnKey, CWatchListColumnPtr> index;
+    for (const CWatchListColumnPtr& column : columns)
+        if (column)
+            index.emplace(KeyOf(*column), column);
+    return index;
+}
+
+CWatchListColumnPtr FindIn(const std::map<CColumnKey, CWatchListColumnPtr>& index, const CWatchListColumn& column)
+{
+    const auto found = index.find(KeyOf(column));
+    return found == index.end() ? nullptr : found->second;
+}
+}
+
 void CWatchListColumns::Update(const std::vector<CField>& fields, const std::vector<CAttribute>& attributes)
 {
+    // Each column is looked up in indexes of the catalogue and of the new
+    // list, not searched for in them.
+    const std::map<CColumnKey, CWatchListColumnPtr> current = IndexColumns(m_columns);
+    std::map<CColumnKey, CWatchListColumnPtr> added;
     CWatchListColumnList columns;
-    auto keep = [this, &columns](CWatchListColumnPtr column) {
-        if (const CWatchListColumnPtr current = FindMatchingColumn(*column, m_columns))
+    auto keep = [&current, &added, &columns](CWatchListColumnPtr column) {
+        if (const CWatchListColumnPtr held = FindIn(current, *column))
         {
-            column->SetWidth(current->GetWidth());
-            column->SetVisible(current->IsVisible());
+            column->SetWidth(held->GetWidth());
+            column->SetVisible(held->IsVisible());
         }
+        added.emplace(KeyOf(*column), column);
         columns.push_back(std::move(column));
     };
     for (const auto& [id, caption] : fields)
@@ -105,7 +141,7 @@ void CWatchListColumns::Update(const std::vector<CField>& fields, const std::vec
     for (const auto& [name, kind] : attributes)
     {
         CWatchListColumnPtr column = CWatchListColumn::MakeAttribute(name, kind);
-        if (!FindMatchingColumn(*column, columns))
+        if (!FindIn(added, *column))
             keep(std::move(column));
     }
     std::stable_sort(columns.begin(), columns.end(), CompareColumnCaptions);
@@ -116,13 +152,17 @@ void CWatchListColumns::Update(const std::vector<CField>& fields, const std::vec
     {
         CWatchListColumnList ordered;
         ordered.reserve(columns.size());
-        for (const CWatchListColumnPtr& current : m_columns)
-            if (const CWatchListColumnPtr column = FindMatchingColumn(*current, columns))
-                if (std::find(ordered.begin(), ordered.end(), column) == ordered.end())
-                    ordered.push_back(column);
-        for (const CWatchListColumnPtr& column : columns)
-            if (std::find(ordered.begin(), ordered.end(), column) == ordered.end())
+        std::set<const CWatchListColumn*> placed;
+        auto place = [&](const CWatchListColumnPtr& column) {
+            if (placed.insert(column.get()).second)
                 ordered.push_back(column);
+        };
+        for (const CWatchListColumnPtr& held : m_columns)
+            if (held)
+                if (const CWatchListColumnPtr column = FindIn(added, *held))
+                    place(column);
+        for (const CWatchListColumnPtr& column : columns)
+            place(column);
         columns = std::move(ordered);
     }
     m_columns = std::move(columns);
@@ -132,12 +172,18 @@ void CWatchListColumns::SetOrder(const CWatchListColumnList& order)
 {
     CWatchListColumnList ordered;
     ordered.reserve(m_columns.size());
+    const std::set<const CWatchListColumn*> held = [this] {
+        std::set<const CWatchListColumn*> columns;
+        for (const CWatchListColumnPtr& column : m_columns)
+            columns.insert(column.get());
+        return columns;
+    }();
+    std::set<const CWatchListColumn*> placed;
     for (const CWatchListColumnPtr& column : order)
-        if (std::find(m_columns.begin(), m_columns.end(), column) != m_columns.end() &&
-            std::find(ordered.begin(), ordered.end(), column) == ordered.end())
+        if (held.count(column.get()) && placed.insert(column.get()).second)
             ordered.push_back(column);
     for (const CWatchListColumnPtr& column : m_columns)
-        if (std::find(ordered.begin(), ordered.end(), column) == ordered.end())
+        if (placed.insert(column.get()).second)
             ordered.push_back(column);
     m_columns = std::move(ordered);
 }

@@ -173,8 +173,10 @@ bool ParseDdeRangeText(const std::wstring& text, uint32_t rows, uint32_t cols, s
             if (pos < text.size() && text[pos] == L'\n')
                 continue;
             const size_t end = text.find_first_of(L"\t\r", pos);
+            // No separator follows: this cell and every later one stay
+            // "#N/A", and the position (not at a line feed) stays too.
             if (end == std::wstring::npos)
-                continue;
+                return pos == text.size();
             if (end > pos)
                 cells[index] = text.substr(pos, end - pos);
             pos = end + 1;

@@ -368,6 +368,24 @@ bool CGXGridCore::SetCoveredCellsRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, 
     return true;
 }
 
+bool CGXGridCore::SetCoveredCells(std::vector<CGXRange> blocks, const CGXRange& changed, unsigned flags,
+                                  GXCmdType type)
+{
+    std::erase_if(blocks, [this](const CGXRange& block) {
+        return !block.valid || !block.IsCells() || block.top > block.bottom || block.left > block.right ||
+               block.bottom > GetRowCount() || block.right > GetColCount() ||
+               (block.top == block.bottom && block.left == block.right);
+    });
+    auto& covered = m_param->MutableCoveredCells();
+    if (blocks == covered)
+        return true;
+    std::swap(covered, blocks);
+    SetModifiedFlag();
+    RecordCommand(std::make_unique<CGXCoveredCommand>(std::move(blocks)), type);
+    RedrawRange(changed, flags);
+    return true;
+}
+
 bool CGXGridCore::GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) const
 {
     const CGXRange* block = m_param->FindCoveredCells(row, col);

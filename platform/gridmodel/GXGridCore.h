@@ -113,6 +113,14 @@ public:
     // cell uncovers the block that starts there.
     virtual bool SetCoveredCellsRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                                        unsigned flags = kUpdateNow, GXCmdType type = cmdDo);
+    // Replaces every covered block by the blocks given, as one change: one
+    // undo step restores the blocks before it, and the range given (the
+    // cells whose cover changed) is redrawn. Blocks of one cell, and blocks
+    // not wholly on the grid, are left out. Many blocks changed in one step
+    // cost as much as one, where covering them one by one would copy the
+    // list for each.
+    bool SetCoveredCells(std::vector<CGXRange> blocks, const CGXRange& changed, unsigned flags = kUpdateNow,
+                         GXCmdType type = cmdDo);
     // The covered block that holds the cell.
     bool GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) const;
 

@@ -153,15 +153,21 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeView(parent), m_model(new QStandard
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setMinimumSectionSize(0);
     connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { OnModelItemChanged(item); });
+    // Each row whose selection changed is told once, with its other states
+    // as they are (only a list in a window tells anybody).
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                for (const auto& [range, on] : {std::pair{selected, true}, std::pair{deselected, false}})
-                    for (const QModelIndex& index : range.indexes())
-                        if (index.column() == 0)
-                        {
-                            const uint32_t now = GetItemState(index.row(), 0xFFFFFFFFu);
-                            NotifyItemChanged(index.row(), on ? now & ~LVIS_SELECTED : now | LVIS_SELECTED, now);
-                        }
+                if (!parentWidget())
+                    return;
+                for (const auto& [ranges, on] : {std::pair{selected, true}, std::pair{deselected, false}})
+                    for (const QItemSelectionRange& range : ranges)
+                        if (range.left() == 0 && !range.parent().isValid())
+                            for (int row = range.top(); row <= range.bottom(); ++row)
+                            {
+                                const uint32_t others = GetItemState(row, ~LVIS_SELECTED);
+                                NotifyItemChanged(row, on ? others : others | LVIS_SELECTED,
+                                                  on ? others | LVIS_SELECTED : others);
+                            }
             });
 }
 
@@ -481,7 +487,7 @@ uint32_t CListCtrl::GetItemState(int row, uint32_t mask) const
     if (row < 0 || row >= m_model->rowCount())
         return 0;
     uint32_t state = 0;
-    if (selectionModel()->isRowSelected(row, QModelIndex()))
+    if ((mask & LVIS_SELECTED) && selectionModel()->isRowSelected(row, QModelIndex()))
         state |= LVIS_SELECTED;
     if (selectionModel()->currentIndex().isValid() && selectionModel()->currentIndex().row() == row)
         state |= LVIS_FOCUSED;
@@ -519,12 +525,48 @@ bool CListCtrl::DeleteAllItems()
     return true;
 }
 
+bool CListCtrl::DeleteItems(int first, int count)
+{
+    if (first < 0 || count < 0 || first + count > m_model->rowCount())
+        return false;
+    return count == 0 || m_model->removeRows(first, count);
+}
+
 int CListCtrl::GetNextItem(int start, uint32_t flags) const
 {
     for (int row = std::max(start + 1, 0); row < m_model->rowCount(); ++row)
         if (!(flags & LVNI_SELECTED) || selectionModel()->isRowSelected(row, QModelIndex()))
             return row;
     return -1;
+}
+
+std::vector<int> CListCtrl::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    const int lastColumn = m_model->columnCount() - 1;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        if (range.left() == 0 && range.right() == lastColumn && !range.parent().isValid())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void CListCtrl::SelectRows(const std::vector<int>& rows)
+{
+    QItemSelection selection;
+    for (size_t first = 0; first < rows.size();)
+    {
+        size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        if (rows[first] >= 0 && rows[last] < m_model->rowCount())
+            selection.append(QItemSelectionRange(m_model->index(rows[first], 0), m_model->index(rows[last], 0)));
+        first = last + 1;
+    }
+    if (!selection.isEmpty())
+        selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 int CListCtrl::GetSelectedCount() const
@@ -551,14 +593,25 @@ bool CListCtrl::SortItems(const ItemCompare& compare)
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return compare(data[static_cast<size_t>(a)], data[static_cast<size_t>(b)]) < 0;
     });
+    std::vector<int> places(static_cast<size_t>(rows));
+    for (int place = 0; place < rows; ++place)
+        places[static_cast<size_t>(order[static_cast<size_t>(place)])] = place;
+    return PlaceRows(places);
+}
+
+bool CListCtrl::PlaceRows(const std::vector<int>& places)
+{
+    const int rows = m_model->rowCount();
+    if (places.size() != static_cast<size_t>(rows))
+        return false;
     // Each row is given its new place and the model moves the rows there in
     // one step, carrying their cells, selection and focus.
-    for (int place = 0; place < rows; ++place)
+    for (int row = 0; row < rows; ++row)
     {
-        QStandardItem* first = m_model->item(order[static_cast<size_t>(place)], 0);
+        QStandardItem* first = m_model->item(row, 0);
         if (!first || first->type() != kRowItemType)
             return false;
-        static_cast<CRowItem*>(first)->place = place;
+        static_cast<CRowItem*>(first)->place = places[static_cast<size_t>(row)];
     }
     m_model->sort(0, Qt::AscendingOrder);
     return true;

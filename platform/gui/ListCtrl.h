@@ -161,14 +161,25 @@ public:
     bool SetCheck(int row, bool checked);
     bool DeleteItem(int row);
     bool DeleteAllItems();
+    // Deletes count rows from the row first on, in one step.
+    bool DeleteItems(int first, int count);
     // The next row after start (from the first when start is -1) with the
     // flags (LVNI_SELECTED or all); -1 when there is none.
     int GetNextItem(int start, uint32_t flags) const;
     int GetSelectedCount() const;
+    // The selected rows in ascending order, read from the selection's ranges
+    // at once (asking each row costs a look at every range).
+    std::vector<int> GetSelectedRows() const;
+    // Selects the rows (ascending) in one step, each run of neighbouring
+    // rows as one range.
+    void SelectRows(const std::vector<int>& rows);
     // Orders the rows by their item data (negative: first before second),
     // stably; the rows move with their cells and states.
     using ItemCompare = std::function<int(intptr_t first, intptr_t second)>;
     bool SortItems(const ItemCompare& compare);
+    // Puts every row at the place given for it (places[row], a reordering of
+    // the rows) in one step; the rows keep their cells, selection and focus.
+    bool PlaceRows(const std::vector<int>& places);
     // The first row after start whose item data is lParam; -1 when none.
     int FindItemByParam(intptr_t lParam, int start = -1) const;
     // The size all rows need with the current columns.

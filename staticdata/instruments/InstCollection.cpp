@@ -406,6 +406,19 @@ private:
 };
 }
 
+std::set<int32_t> CInstCollection::CollectUsedPriceFormats(const CBPFAssociationCollection& associations) const
+{
+    class CFormatsUsed : public CBPFAssociationCollection::CBPFProcessor
+    {
+    public:
+        void Process(uint32_t, int32_t, int32_t priceFormatId) override { formats.insert(priceFormatId); }
+        std::set<int32_t> formats;
+    } used;
+    for (const auto& [name, instrument] : m_instruments.GetByName())
+        associations.ForEachOfInstrument(instrument->GetInstrumentId(), used);
+    return std::move(used.formats);
+}
+
 bool CInstCollection::ListInstrumentsUsingPriceFormat(const CBPFAssociationCollection& associations,
                                                       int32_t priceFormatId, std::wstring& out) const
 {

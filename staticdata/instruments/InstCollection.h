@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class CBPFAssociationCollection;
@@ -199,6 +200,9 @@ public:
     // the list. True when at least one does.
     bool ListInstrumentsUsingPriceFormat(const CBPFAssociationCollection& associations, int32_t priceFormatId,
                                          std::wstring& out) const;
+    // Every price format that the associations of some instrument name,
+    // gathered in one visit of the instruments.
+    std::set<int32_t> CollectUsedPriceFormats(const CBPFAssociationCollection& associations) const;
     const CInstGroupCollection& GetInstrumentGroups() const noexcept { return m_groups; }
     CInstGroupCollection& GetInstrumentGroups() noexcept { return m_groups; }
     bool HasInstrumentGroupEntry(uint32_t instrumentId) const;

@@ -57,15 +57,6 @@ bool CPostDealInfoMgr::UserAnswers(const CDealRecord& deal, int32_t userId) noex
            deal.GetAggressor().UserId == userId;
 }
 
-std::list<CPostDealInfoMgr::InfoRequest>::iterator CPostDealInfoMgr::Find(CSessionLocator sessionKey,
-                                                                          const CDealLocator& deal)
-{
-    for (auto it = m_requests.begin(); it != m_requests.end(); ++it)
-        if (it->sessionKey == sessionKey && it->deal->GetDealKey() == deal)
-            return it;
-    return m_requests.end();
-}
-
 bool CPostDealInfoMgr::OnDeal(COrdoSession& session, const std::shared_ptr<const CDealConfirmAction>& action)
 {
     const CDealRecord& deal = action->GetDeal();
@@ -89,10 +80,10 @@ bool CPostDealInfoMgr::OnDeal(COrdoSession& session, const std::shared_ptr<const
 
 void CPostDealInfoMgr::RemoveRequest(CSessionLocator sessionKey, const CDealLocator& deal)
 {
-    if (const auto found = Find(sessionKey, deal); found != m_requests.end())
+    if (const auto found = m_requests.Find(sessionKey, deal); found != m_requests.end())
     {
         IPostDealInfoWindow* window = found->window;
-        m_requests.erase(found);
+        m_requests.Erase(found);
         if (window)
             window->Destroy();
     }
@@ -108,8 +99,9 @@ void CPostDealInfoMgr::Consider(COrdoSession& session, const CDealRecord& deal)
         session.GetTradingDB().GetInstrumentProperties().GetTree(deal.GetDealKey().GetEngineId());
     if (DealPrimaryFormat(deal) == properties.GetPriceFormats(deal.GetInstLocator()).GetPrimaryFormatId())
     {
-        if (Find(key, deal.GetDealKey()) == m_requests.end())
-            m_requests.push_back(InfoRequest{nullptr, std::make_shared<const CDealRecord>(deal), key, false});
+        // A request the deal has already stays as it is.
+        if (m_requests.Find(key, deal.GetDealKey()) == m_requests.end())
+            m_requests.Append(InfoRequest{nullptr, std::make_shared<const CDealRecord>(deal), key, false});
     }
     else
     {
@@ -124,7 +116,7 @@ void CPostDealInfoMgr::Consider(COrdoSession& session, const CDealRecord& deal)
 
 void CPostDealInfoMgr::ShowPending()
 {
-    ShowFirstRequests(m_requests, kShownAtOnce, [this](InfoRequest& request) { return Show(request); });
+    VisitFirstRequests(m_requests, kShownAtOnce, [this](InfoRequest& request) { return Show(request); });
 }
 
 bool CPostDealInfoMgr::Show(InfoRequest& request)
@@ -174,10 +166,10 @@ bool CPostDealInfoMgr::SendInfo(const CDealRecord& deal, CSessionLocator session
         error = text;
         return false;
     }
-    if (const auto found = Find(sessionKey, deal.GetDealKey()); found != m_requests.end())
+    if (const auto found = m_requests.Find(sessionKey, deal.GetDealKey()); found != m_requests.end())
     {
         // The window closes itself after a good answer.
-        m_requests.erase(found);
+        m_requests.Erase(found);
         ShowPending();
     }
     return true;
@@ -185,19 +177,17 @@ bool CPostDealInfoMgr::SendInfo(const CDealRecord& deal, CSessionLocator session
 
 void CPostDealInfoMgr::ForgetWindow(const IPostDealInfoWindow& window)
 {
-    for (InfoRequest& request : m_requests)
-        if (request.window == &window)
-        {
-            request.window = nullptr;
-            return;
-        }
+    VisitFirstRequests(m_requests, kShownAtOnce, [&window](InfoRequest& request) {
+        if (request.window != &window)
+            return true;
+        request.window = nullptr;
+        return false;
+    });
 }
 
 void CPostDealInfoMgr::CloseAll()
 {
-    std::list<InfoRequest> requests;
-    requests.swap(m_requests);
-    for (const InfoRequest& request : requests)
+    for (const InfoRequest& request : m_requests.TakeAll())
         if (request.window)
             request.window->Destroy();
 }
@@ -221,7 +211,7 @@ bool CPostDealInfoMgr::OnConnectionProgress(const CComsProgressPackage& progress
     case CComsProgressPackage::ConnectionLost:
     case CComsProgressPackage::ConnectorStopped:
     {
-        for (const InfoRequest& request : TakeSessionItems(m_requests, key))
+        for (const InfoRequest& request : m_requests.TakeSession(key))
             if (request.window)
                 request.window->Destroy();
         ShowPending();

@@ -72,7 +72,7 @@ public:
     // window maker and defaults test given at start are forgotten.
     void Clear();
 
-    const std::list<InfoRequest>& GetRequests() const noexcept { return m_requests; }
+    const std::list<InfoRequest>& GetRequests() const noexcept { return m_requests.Items(); }
 
     // The user of the session answers for the deal.
     static bool UserAnswers(const CDealRecord& deal, int32_t userId) noexcept;
@@ -80,11 +80,10 @@ public:
 private:
     void Consider(Zentry::ServerConnection::COrdoSession& session, const CDealRecord& deal);
     void RemoveRequest(CSessionLocator sessionKey, const CDealLocator& deal);
-    std::list<InfoRequest>::iterator Find(CSessionLocator sessionKey, const CDealLocator& deal);
     void ShowPending();
     bool Show(InfoRequest& request);
 
-    std::list<InfoRequest> m_requests;
+    CDealRequestList<InfoRequest> m_requests;
     IConfirmationWindowMaker* m_windows = nullptr;
     CSavedDefaultsTest m_savedDefaults;
 };

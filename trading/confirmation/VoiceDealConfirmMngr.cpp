@@ -89,14 +89,6 @@ bool CVoiceDealConfirmMngr::RequestSetting() const
     return m_settings && m_settings->GetVoiceDealConfirmRequest();
 }
 
-std::list<CVoiceDealConfirmMngr::ConfirmRequest>::iterator CVoiceDealConfirmMngr::Find(CSessionLocator sessionKey,
-                                                                                       const CDealLocator& deal)
-{
-    return std::find_if(m_requests.begin(), m_requests.end(), [&](const ConfirmRequest& request) {
-        return request.sessionKey == sessionKey && request.deal->GetDealKey() == deal;
-    });
-}
-
 bool CVoiceDealConfirmMngr::OnDeal(COrdoSession& session, const std::shared_ptr<const CDealConfirmAction>& action)
 {
     const CDealRecord& deal = action->GetDeal();
@@ -164,7 +156,7 @@ void CVoiceDealConfirmMngr::OpenOrUpdate(COrdoSession& session, const CDealRecor
                                          bool wantAggressor)
 {
     const CSessionLocator key = session.GetConnectorId();
-    const auto found = Find(key, deal.GetDealKey());
+    const auto found = m_requests.Find(key, deal.GetDealKey());
     if (found != m_requests.end())
     {
         ConfirmRequest& request = *found;
@@ -196,7 +188,7 @@ void CVoiceDealConfirmMngr::OpenOrUpdate(COrdoSession& session, const CDealRecor
         CloseWindows(request);
         const bool shown = request.shown;
         void* previous = request.previousActive;
-        m_requests.erase(found);
+        m_requests.Erase(found);
         if (shown && m_windows)
             m_windows->ReactivateWindow(previous);
     }
@@ -205,7 +197,7 @@ void CVoiceDealConfirmMngr::OpenOrUpdate(COrdoSession& session, const CDealRecor
     request.sessionKey = key;
     request.wantInitiator = wantInitiator;
     request.wantAggressor = wantAggressor;
-    m_requests.push_back(std::move(request));
+    m_requests.Append(std::move(request));
     ShowPending();
 }
 
@@ -223,13 +215,13 @@ void CVoiceDealConfirmMngr::CloseWindows(ConfirmRequest& request)
 
 void CVoiceDealConfirmMngr::RemoveRequest(CSessionLocator sessionKey, const CDealLocator& deal)
 {
-    const auto found = Find(sessionKey, deal);
+    const auto found = m_requests.Find(sessionKey, deal);
     if (found == m_requests.end())
         return;
     CloseWindows(*found);
     const bool shown = found->shown;
     void* previous = found->previousActive;
-    m_requests.erase(found);
+    m_requests.Erase(found);
     if (shown && m_windows)
         m_windows->ReactivateWindow(previous);
     ShowPending();
@@ -237,7 +229,7 @@ void CVoiceDealConfirmMngr::RemoveRequest(CSessionLocator sessionKey, const CDea
 
 void CVoiceDealConfirmMngr::CloseSide(CSessionLocator sessionKey, const CDealLocator& deal, int32_t side)
 {
-    const auto found = Find(sessionKey, deal);
+    const auto found = m_requests.Find(sessionKey, deal);
     if (found == m_requests.end())
         return;
     IVoiceConfirmRequestWindow*& window = side == 1 ? found->aggressorWindow : found->initiatorWindow;
@@ -250,7 +242,7 @@ void CVoiceDealConfirmMngr::CloseSide(CSessionLocator sessionKey, const CDealLoc
     if (found->shown && !found->initiatorWindow && !found->aggressorWindow)
     {
         void* previous = found->previousActive;
-        m_requests.erase(found);
+        m_requests.Erase(found);
         if (m_windows)
             m_windows->ReactivateWindow(previous);
         ShowPending();
@@ -259,7 +251,7 @@ void CVoiceDealConfirmMngr::CloseSide(CSessionLocator sessionKey, const CDealLoc
 
 void CVoiceDealConfirmMngr::ShowPending()
 {
-    ShowFirstRequests(m_requests, kShownAtOnce,
+    VisitFirstRequests(m_requests, kShownAtOnce,
                       [this](ConfirmRequest& request) { return request.shown || Show(request); });
 }
 
@@ -339,7 +331,7 @@ bool CVoiceDealConfirmMngr::ConfirmFromRequest(const CDealRecord& deal, CSession
 {
     if (!Send(deal, sessionKey, confirm, values, accounts, forInitiator, forAggressor, false, false, error))
         return false;
-    const auto found = Find(sessionKey, deal.GetDealKey());
+    const auto found = m_requests.Find(sessionKey, deal.GetDealKey());
     if (found == m_requests.end())
         return true;
     // The answered windows close themselves.
@@ -351,7 +343,7 @@ bool CVoiceDealConfirmMngr::ConfirmFromRequest(const CDealRecord& deal, CSession
     {
         void* previous = found->previousActive;
         const bool shown = found->shown;
-        m_requests.erase(found);
+        m_requests.Erase(found);
         if (shown && m_windows)
             m_windows->ReactivateWindow(previous);
         ShowPending();
@@ -390,7 +382,7 @@ bool CVoiceDealConfirmMngr::SendWithFlags(const CDealRecord& deal, CSessionLocat
 
 void CVoiceDealConfirmMngr::FocusRequestWindow(COrdoSession& session, const CDealRecord& deal, int32_t side)
 {
-    const auto found = Find(session.GetConnectorId(), deal.GetDealKey());
+    const auto found = m_requests.Find(session.GetConnectorId(), deal.GetDealKey());
     if (found == m_requests.end())
         return;
     if (IVoiceConfirmRequestWindow* window = side == 1 ? found->aggressorWindow : found->initiatorWindow)
@@ -399,26 +391,20 @@ void CVoiceDealConfirmMngr::FocusRequestWindow(COrdoSession& session, const CDea
 
 void CVoiceDealConfirmMngr::ForgetWindow(const IVoiceConfirmRequestWindow& window)
 {
-    for (ConfirmRequest& request : m_requests)
-    {
-        if (request.initiatorWindow == &window)
-        {
-            request.initiatorWindow = nullptr;
-            return;
-        }
-        if (request.aggressorWindow == &window)
-        {
-            request.aggressorWindow = nullptr;
-            return;
-        }
-    }
+    VisitFirstRequests(m_requests, kShownAtOnce, [&window](ConfirmRequest& request) {
+        for (IVoiceConfirmRequestWindow** held : {&request.initiatorWindow, &request.aggressorWindow})
+            if (*held == &window)
+            {
+                *held = nullptr;
+                return false;
+            }
+        return true;
+    });
 }
 
 void CVoiceDealConfirmMngr::CloseAll()
 {
-    std::list<ConfirmRequest> requests;
-    requests.swap(m_requests);
-    for (ConfirmRequest& request : requests)
+    for (ConfirmRequest& request : m_requests.TakeAll())
         CloseWindows(request);
 }
 
@@ -534,7 +520,7 @@ bool CVoiceDealConfirmMngr::OnConnectionProgress(const CComsProgressPackage& pro
     case CComsProgressPackage::ConnectionLost:
     case CComsProgressPackage::ConnectorStopped:
     {
-        for (ConfirmRequest& request : TakeSessionItems(m_requests, key))
+        for (ConfirmRequest& request : m_requests.TakeSession(key))
             CloseWindows(request);
         ShowPending();
         break;

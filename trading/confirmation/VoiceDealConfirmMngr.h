@@ -156,14 +156,13 @@ public:
     void Expire(const CDealLocator& deal, CSessionLocator sessionKey);
     void RescanAllDeadlines();
 
-    const std::list<ConfirmRequest>& GetRequests() const noexcept { return m_requests; }
+    const std::list<ConfirmRequest>& GetRequests() const noexcept { return m_requests.Items(); }
     const std::vector<ConfirmNotification>& GetNotifications() const noexcept { return m_notifications; }
     size_t GetScheduledCount() const noexcept { return m_deadlines.size(); }
 
 private:
     friend class CDealTimeoutCallBack;
 
-    std::list<ConfirmRequest>::iterator Find(CSessionLocator sessionKey, const CDealLocator& deal);
     void OpenOrUpdate(Zentry::ServerConnection::COrdoSession& session, const CDealRecord& deal, bool wantInitiator,
                       bool wantAggressor);
     void CloseWindows(ConfirmRequest& request);
@@ -194,7 +193,7 @@ private:
     IConfirmationWindowMaker* m_windows = nullptr;
     const CDealConfirmSettings* m_settings = nullptr;
     CDelayedActionMgr* m_delayedActions = nullptr;
-    std::list<ConfirmRequest> m_requests;
+    CDealRequestList<ConfirmRequest> m_requests;
     std::vector<ConfirmNotification> m_notifications;
     std::map<CDealLocator, CDealTimeoutCallBack*, CDealIdLess> m_deadlines;
 };

@@ -398,16 +398,20 @@ void CVolumeWorkupDialog::Withdraw()
 
 void CVolumeWorkupDialog::Close()
 {
-    if (m_phase != Complete)
+    const bool finish = m_phase != Complete;
+    // The part ends before the server's answer can be shown: the countdown
+    // running out while a refusal is open neither finishes it again nor
+    // closes the window a second time.
+    m_phase = Complete;
+    m_untouched = false;
+    StopCountdown();
+    if (finish)
     {
         std::wstring error;
         m_manager.FinishNegotiation(*this, error);
         if (!error.empty())
             ShowError(error);
     }
-    m_phase = Complete;
-    m_untouched = false;
-    StopCountdown();
     if (IsWindowCreated())
         DestroyWindow();
 }

@@ -27,6 +27,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <numeric>
+#include <unordered_set>
 
 using namespace Zentry::ServerConnection;
 
@@ -242,38 +244,81 @@ void COrderManagementCore::ApplyPendingChanges()
     if (m_pending.empty() || !GetSession())
         return;
     m_list.SetRedraw(false);
-    std::vector<int32_t> selected;
+    // The batch is applied in one pass over the rows, each changed order
+    // found by its id. The selection and the focus are taken off first and
+    // put back on the same orders once the rows are in place: rows moved
+    // one at a time with their selection would each look at every selected
+    // range.
+    std::unordered_set<int32_t> selected;
     for (const ItemPtr& item : CollectSelection(SelectedAll))
-        selected.push_back(item->GetRecord().GetPriceLocator().GetOrderId().Get());
-    for (auto& [orderId, change] : m_pending)
+        selected.insert(item->GetRecord().GetPriceLocator().GetOrderId().Get());
+    const int focusRow = m_list.currentIndex().isValid() ? m_list.currentIndex().row() : -1;
+    const int32_t focused = OrderIdAt(focusRow);
+    if (!selected.empty())
+        m_list.clearSelection();
+    std::unordered_set<int32_t> changed;
+    CSortedListCtrl::ItemList arrivals;
+    std::vector<int32_t> arrivalIds;
+    for (const auto& [orderId, change] : m_pending)
     {
         if (!change.item)
             continue;
-        const bool held = m_list.FindItem(*change.item) >= 0;
-        if (!change.matches)
+        changed.insert(orderId);
+        if (change.matches)
         {
-            if (held)
-                m_list.RemoveItem(change.item);
-            continue;
-        }
-        if (!held)
-        {
-            m_list.AddItem(change.item, makeNewItemsVisible);
-            continue;
-        }
-        m_list.RemoveItem(change.item);
-        m_list.AddItem(change.item, false);
-        if (std::find(selected.begin(), selected.end(), orderId) != selected.end())
-        {
-            const int row = m_list.FindItem(*change.item);
-            m_list.SetItemState(row, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
-            if (QAbstractItemModel* model = m_list.model())
-                m_list.scrollTo(model->index(row, 0));
+            arrivals.push_back(change.item);
+            arrivalIds.push_back(orderId);
         }
     }
+    // A focused row that leaves takes the focus with it (the view would
+    // scroll to wherever it went): the focus comes back below.
+    const bool focusMoves = focused != 0 && changed.count(focused) != 0;
+    if (focusMoves)
+        m_list.selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    // The orders whose rows were refreshed (or removed).
+    std::unordered_set<int32_t> held;
+    const std::vector<int> rows = m_list.ReplaceItems(
+        [&](const CSortedListCtrl::CItem& item) {
+            const auto* order = dynamic_cast<const CPriceItem*>(&item);
+            if (!order || changed.count(order->GetRecord().GetPriceLocator().GetOrderId().Get()) == 0)
+                return false;
+            held.insert(order->GetRecord().GetPriceLocator().GetOrderId().Get());
+            return true;
+        },
+        arrivals);
+    std::vector<int> selectedRows;
+    int newFocusRow = -1;
+    for (int row = 0; row < m_list.GetItemListCount(); ++row)
+    {
+        const int32_t id = OrderIdAt(row);
+        if (selected.count(id))
+            selectedRows.push_back(row);
+        if (focusMoves && id == focused)
+            newFocusRow = row;
+    }
+    m_list.SelectRows(selectedRows);
+    // The focus stays on its order, or, when that order left the list, on
+    // the row that took its place.
+    if (focusMoves)
+        if (const int row = newFocusRow >= 0 ? newFocusRow : std::min(focusRow, m_list.GetItemCount() - 1); row >= 0)
+            m_list.SetItemState(row, gui::LVIS_FOCUSED, gui::LVIS_FOCUSED);
+    // A new row comes into view when the window asks so, a refreshed
+    // selected row always; of those, the last in the batch's order.
+    int shown = -1;
+    for (size_t i = 0; i < arrivals.size(); ++i)
+        if (held.count(arrivalIds[i]) ? selected.count(arrivalIds[i]) != 0 : makeNewItemsVisible)
+            shown = rows[i];
+    if (QAbstractItemModel* model = m_list.model(); model && shown >= 0)
+        m_list.scrollTo(model->index(shown, 0));
     m_pending.clear();
     m_list.SetRedraw(true);
     m_list.viewport()->update();
+}
+
+int32_t COrderManagementCore::OrderIdAt(int row) const
+{
+    const auto* item = dynamic_cast<const CPriceItem*>(m_list.GetItem(row).get());
+    return item ? item->GetRecord().GetPriceLocator().GetOrderId().Get() : 0;
 }
 
 void COrderManagementCore::StartRedrawTimer()
@@ -315,14 +360,7 @@ void COrderManagementCore::StopTimers()
     m_fastRefresh = false;
 }
 
-std::vector<int> COrderManagementCore::SelectedRows() const
-{
-    std::vector<int> rows;
-    for (int row = m_list.GetNextItem(-1, gui::LVNI_SELECTED); row >= 0;
-         row = m_list.GetNextItem(row, gui::LVNI_SELECTED))
-        rows.push_back(row);
-    return rows;
-}
+std::vector<int> COrderManagementCore::SelectedRows() const { return m_list.GetSelectedRows(); }
 
 COrderManagementCore::Items COrderManagementCore::CollectSelection(ESelection mode) const
 {
@@ -503,8 +541,9 @@ void COrderManagementCore::RunCommand(int32_t command)
 
 void COrderManagementCore::SelectAll()
 {
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        m_list.SetItemState(row, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
+    std::vector<int> rows(static_cast<size_t>(m_list.GetItemCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    m_list.SelectRows(rows);
 }
 
 void COrderManagementCore::AddOrder(const CInstLocator* instrument, int32_t side)

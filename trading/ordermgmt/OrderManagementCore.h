@@ -217,6 +217,8 @@ private:
     void OnRedrawTimer();
     void SetRefillTimer(uint32_t delayMs);
     std::vector<int> SelectedRows() const;
+    // The order id of the row's item; 0 when it holds none.
+    int32_t OrderIdAt(int row) const;
     void SelectAll();
 
     Zentry::ServerConnection::COrdoCollection& m_sessions;

@@ -450,6 +450,68 @@ void CSortedListCtrl::AddItems(ItemList& batch)
     Resort(false);
 }
 
+std::vector<int> CSortedListCtrl::ReplaceItems(const std::function<bool(const CItem&)>& leaves,
+                                               const ItemList& arrivals)
+{
+    const size_t held = m_items.size();
+    // The place in the merged list of each item that stays, or none.
+    constexpr size_t kLeaves = static_cast<size_t>(-1);
+    std::vector<size_t> stayingPlace(held, kLeaves);
+    std::vector<size_t> staying;
+    staying.reserve(held);
+    for (size_t position = 0; position < held; ++position)
+        if (!leaves(*m_items[position]))
+            staying.push_back(position);
+    // Equal arrivals, the later first: adding each before the items equal to
+    // it leaves them so.
+    std::vector<size_t> order;
+    for (size_t index = arrivals.size(); index-- > 0;)
+        if (arrivals[index])
+        {
+            arrivals[index]->FillCell(m_sortColumn);
+            order.push_back(index);
+        }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return m_comparer(arrivals[a].get(), arrivals[b].get()); });
+    // An arrival goes before the first staying item that does not sort
+    // before it.
+    ItemList merged;
+    merged.reserve(staying.size() + order.size());
+    std::vector<int> arrivalRows(arrivals.size(), -1);
+    size_t next = 0;
+    auto keep = [&] {
+        stayingPlace[staying[next]] = merged.size();
+        merged.push_back(m_items[staying[next++]]);
+    };
+    for (size_t index : order)
+    {
+        while (next < staying.size() && m_comparer(m_items[staying[next]].get(), arrivals[index].get()))
+            keep();
+        arrivalRows[index] = static_cast<int>(merged.size());
+        merged.push_back(arrivals[index]);
+    }
+    while (next < staying.size())
+        keep();
+    if (m_hasWindow)
+    {
+        // The arrivals' rows are added at the end; then every row is put in
+        // its place at once, the rows that leave after the others, and those
+        // are deleted together.
+        for (size_t index : order)
+            InsertItemRow(*arrivals[index], GetItemCount());
+        std::vector<int> places(static_cast<size_t>(GetItemCount()));
+        int leaving = static_cast<int>(merged.size());
+        for (size_t position = 0; position < held; ++position)
+            places[position] = stayingPlace[position] == kLeaves ? leaving++ : static_cast<int>(stayingPlace[position]);
+        for (size_t added = 0; added < order.size(); ++added)
+            places[held + added] = arrivalRows[order[added]];
+        PlaceRows(places);
+        DeleteItems(static_cast<int>(merged.size()), leaving - static_cast<int>(merged.size()));
+    }
+    m_items.swap(merged);
+    return arrivalRows;
+}
+
 int CSortedListCtrl::FindItem(const CItem& item) const
 {
     int position = 0;

@@ -129,6 +129,12 @@ public:
     void SetItems(ItemList& batch);
     // Sorts by the column of that name in the direction.
     void SortList(const std::wstring& column, bool ascending) { SetSortColumn(CFieldName(column), ascending); }
+    // A batch in one pass over the list: the items the test names leave,
+    // and the arrivals come in at their sorted places (each before the items
+    // equal to it, a later arrival before an earlier equal one), as removing
+    // and adding them one by one would. The rows that stay keep their state;
+    // the rows are moved in one step. Answers each arrival's row.
+    std::vector<int> ReplaceItems(const std::function<bool(const CItem&)>& leaves, const ItemList& arrivals);
     // Replaces the item that IsSameItem the given one (the row is sorted
     // again); false when there is none.
     bool UpdateItem(const ItemPtr& item);

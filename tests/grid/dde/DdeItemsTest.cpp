@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dbus/DdeItems.h"
+#include "tests/support/WorkCost.h"
 
 namespace
 {
@@ -89,6 +90,11 @@ TEST(DdeItems, RangeTextRendersAndParses)
         {L"5\r\n", 1, 1, true, {L"5"}},
         {L"", 1, 1, true, {L"#N/A"}},
         {L"a\tb\r\n", 1, 1, false, {L"a"}},
+        // No separator after "y": it and every later cell stay "#N/A".
+        {L"x\ty", 2, 2, false, {L"x", L"#N/A", L"#N/A", L"#N/A"}},
+        {L"x\ty\n\n", 3, 1, false, {L"x", L"#N/A", L"#N/A"}},
+        // Line feeds at the start of rows are passed over.
+        {L"\n\n\n", 3, 1, true, {L"#N/A", L"#N/A", L"#N/A"}},
     };
     for (const auto& c : parses)
     {
@@ -101,6 +107,27 @@ TEST(DdeItems, RangeTextRendersAndParses)
     std::vector<std::wstring> cells;
     EXPECT_FALSE(ParseDdeRangeText(L"1\r\n", 100000, 100000, cells));
     EXPECT_TRUE(cells.empty());
+}
+
+// A text that holds no separator is not searched again for every later
+// cell: four times the cells and text cost about four times as much.
+TEST(DdeItems, RangeTextWithoutSeparatorsParsesInLinearTime)
+{
+    const std::wstring smallText(4000, L'y'), largeText(16000, L'y');
+    std::vector<std::wstring> largeCells;
+    bool parsed = false;
+    const auto parsing = [&parsed](const std::wstring& text, std::vector<std::wstring>& cells) {
+        return [&parsed, &text, &cells] {
+            cells.clear();
+            parsed = ParseDdeRangeText(text, 1, static_cast<uint32_t>(text.size()), cells) || parsed;
+        };
+    };
+    std::vector<std::wstring> smallCells;
+    const double ratio = testsupport::CostRatio(parsing(smallText, smallCells), parsing(largeText, largeCells));
+    EXPECT_FALSE(parsed);
+    ASSERT_EQ(largeCells.size(), 16000u);
+    EXPECT_EQ(largeCells.back(), L"#N/A");
+    EXPECT_LT(ratio, 8.0) << "four times the cells cost " << ratio << " times as much";
 }
 
 TEST(DdeItems, LinkFormulasBytesAndTopicFiles)

@@ -2,6 +2,7 @@
 
 #include "grid/dde/LinkContainer.h"
 #include "platform/framework/Archive.h"
+#include "platform/gridmodel/GXData.h"
 
 namespace
 {
@@ -112,6 +113,52 @@ TEST(LinkContainer, InsertRemoveAndCollect)
     EXPECT_EQ(nullptr, links.FindRanges(L"={A|T!R1C1}"));
     EXPECT_EQ(1u, links.GetFormulas().size());
     EXPECT_FALSE(links.Remove(CGXRange(2, 2)));
+}
+
+// Every link is made for one cell of a grid: a range of any other shape,
+// one a grid cannot have, or one read so from a workbook, is not linked.
+TEST(LinkContainer, OnlyCellsAGridCanHaveAreLinked)
+{
+    CGXRange unset(3, 3);
+    unset.valid = false;
+    const struct
+    {
+        const char* what;
+        CGXRange range;
+        bool linked;
+    } cases[] = {
+        {"a block", CGXRange(1, 1, 2, 2), false},
+        {"whole rows", CGXRange::Rows(4, 4), false},
+        {"the whole table", CGXRange::Table(), false},
+        {"an unset range", unset, false},
+        {"row 0", CGXRange(0, 1), false},
+        {"column 0", CGXRange(1, 0), false},
+        {"beyond the last row", CGXRange(gridmodel::CGXData::kMaxRowCount + 1, 1), false},
+        {"beyond the last column", CGXRange(1, gridmodel::CGXData::kMaxColCount + 1), false},
+        {"the last cell", CGXRange(gridmodel::CGXData::kMaxRowCount, gridmodel::CGXData::kMaxColCount), true},
+    };
+    for (const auto& c : cases)
+    {
+        CLinkContainer links;
+        EXPECT_EQ(c.linked, links.Insert(L"={A|T!R1C1}", c.range)) << c.what;
+        EXPECT_EQ(c.linked, !links.IsEmpty()) << c.what;
+    }
+
+    // Read from a workbook: the block is dropped, the cell is kept.
+    std::vector<uint8_t> stored;
+    PutLinkTag(stored, 1);
+    PutLinkU32(stored, 1);
+    PutFormula(stored, "={A|T!R1C1}");
+    PutLinkU32(stored, 2);
+    for (uint32_t value : {1u, 1u, 16384u, 1024u})
+        PutLinkU32(stored, value);
+    stored.push_back(0);
+    stored.push_back(1);
+    PutCell(stored, 5, 6);
+    CLinkContainer read;
+    LoadContainer(read, stored);
+    ASSERT_EQ(1u, read.GetFormulas().size());
+    EXPECT_EQ(CLinkContainer::RangeSet{CGXRange(5, 6)}, read.GetFormulas().begin()->second);
 }
 
 TEST(LinkContainer, StoredFormMatchesHandBuiltBytesAndReadsBack)

@@ -45,6 +45,7 @@
 #include "tests/support/FakeUserLocale.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/SessionCollectionWiring.h"
+#include "tests/support/WorkCost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 #include "ui/controls/MenuMgr.h"
@@ -1085,6 +1086,9 @@ TEST_F(ZentryGridClipboardTest, MovingCellsTakesTheirObjectsAndCoveredBlocks)
     EXPECT_EQ(covered.top, 6u);
     EXPECT_EQ(covered.left, 2u);
     EXPECT_EQ(covered.right, 3u);
+    // The block left its old place with the cells.
+    EXPECT_FALSE(view->GetCoveredCellsRowCol(3, 3, covered));
+    EXPECT_EQ(view->GetParam()->GetCoveredCells().size(), 1u);
     EXPECT_EQ(view->GetUndoName(), L"MoveCells");
 
     // A destination outside the data area is refused before anything moves.
@@ -1096,6 +1100,80 @@ TEST_F(ZentryGridClipboardTest, MovingCellsTakesTheirObjectsAndCoveredBlocks)
     ASSERT_TRUE(view->CopyCells(CGXRange(6, 2, 6, 3), 9, 2));
     EXPECT_NE(sheet.GetDispObjAt(9, 3), nullptr);
     EXPECT_NE(sheet.GetDispObjAt(6, 2), nullptr);
+}
+
+// A covered-cells record of many blocks, pasted or dropped, changes the
+// grid's blocks in one step, kept for undo once: four times the blocks cost
+// about four times as much, also where the blocks replace as many blocks
+// already covered.
+TEST_F(ZentryGridClipboardTest, ManyCoveredBlocksArePastedAndDroppedInProportionToThem)
+{
+    Design(true);
+    view->SetRowCount(120);
+    view->SetColCount(100);
+    // Forty blocks of one row and two columns a row, copied from the top
+    // rows and pasted or dropped below them.
+    constexpr ROWCOL kPerRow = 40;
+    struct CSize
+    {
+        ROWCOL rows;
+        CGXRange source;
+        std::vector<CGXRange> blocks;
+        std::vector<CGXRange> moved;
+        QByteArray record;
+    };
+    auto size = [](ROWCOL count) {
+        CSize made;
+        made.rows = (count + kPerRow - 1) / kPerRow;
+        made.source = CGXRange(1, 1, made.rows, 2 * kPerRow);
+        for (ROWCOL n = 0; n < count; ++n)
+        {
+            const ROWCOL row = 1 + n / kPerRow, col = 1 + 2 * (n % kPerRow);
+            made.blocks.emplace_back(row, col, row, col + 1);
+            made.moved.emplace_back(row + made.rows, col, row + made.rows, col + 1);
+        }
+        const std::vector<uint8_t> bytes = CClipboardHelper::WriteCoveredCellsRecord(made.source, made.blocks);
+        made.record = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        return made;
+    };
+    const CSize sizes[] = {size(500), size(2000)};
+    for (const bool drop : {false, true})
+    {
+        SCOPED_TRACE(drop ? "dropped" : "pasted");
+        // The dragged cells hold the blocks; where they go, as many blocks
+        // are covered already (none in the first paste, which is not timed).
+        auto prepare = [&](const CSize& at, bool again) {
+            auto data = std::make_unique<QMimeData>();
+            data->setData(CClipboardHelper::CoveredCellsFormat(), at.record);
+            QApplication::clipboard()->setMimeData(data.release());
+            view->EmptyUndoRedoLists();
+            std::vector<CGXRange> covered = drop ? at.blocks : std::vector<CGXRange>();
+            if (again)
+                covered.insert(covered.end(), at.moved.begin(), at.moved.end());
+            view->GetParam()->MutableCoveredCells() = covered;
+            view->SetCurrentCell(at.rows + 1, 1);
+        };
+        auto work = [&](const CSize& at) {
+            if (drop)
+                EXPECT_TRUE(view->CopyCells(at.source, at.rows + 1, 1));
+            else
+                view->OnEditPaste();
+            EXPECT_EQ(view->GetParam()->GetCoveredCells().size(), (drop ? 2 : 1) * at.blocks.size());
+            CGXRange covered;
+            EXPECT_TRUE(view->GetCoveredCellsRowCol(at.rows + 1, 2, covered));
+            EXPECT_EQ(covered, at.moved.front());
+        };
+        prepare(sizes[0], false);
+        work(sizes[0]);
+        auto pasting = [&](const CSize& at) {
+            return [&prepare, &work, at = &at] {
+                prepare(*at, true);
+                work(*at);
+            };
+        };
+        const double ratio = testsupport::CostRatio(pasting(sizes[0]), pasting(sizes[1]), 2);
+        EXPECT_LT(ratio, 8.0) << "four times the blocks cost " << ratio << " times as much";
+    }
 }
 
 // A price entry cell takes the double-click the view leaves in trading

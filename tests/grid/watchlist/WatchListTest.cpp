@@ -3,6 +3,7 @@
 #include "app/shell/WorkbookServices.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
+#include "tests/support/WorkCost.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,43 @@ TEST(WatchListColumnsTest, UpdateBuildsOneColumnPerFieldAndAttributeSortedByCapt
     const auto native = CWatchListColumn::MakeNative(1000, L"Other caption");
     EXPECT_EQ(FindMatchingColumn(*native, columns.GetColumns()), columns.GetColumns()[1]);
     EXPECT_EQ(FindMatchingColumn(*CWatchListColumn::MakeAttribute(L"Last", 0), columns.GetColumns()), nullptr);
+}
+
+// Every column of the rebuild looks for its like in the catalogue once: a
+// catalogue of four times the columns, in an order of the user's, is
+// rebuilt in about four times the time, and the user's order survives.
+TEST(WatchListColumnsTest, UpdateCostGrowsLinearlyWithTheColumns)
+{
+    struct CCatalogue
+    {
+        std::vector<CWatchListColumns::CField> fields;
+        std::vector<CWatchListColumns::CAttribute> attributes;
+        CWatchListColumns columns;
+        std::vector<std::wstring> order;
+    };
+    auto catalogue = [](int count) {
+        auto made = std::make_unique<CCatalogue>();
+        for (int n = 0; n < count; ++n)
+        {
+            made->attributes.emplace_back(L"A" + std::to_wstring(n), n % 3);
+            made->fields.emplace_back(n, L"F" + std::to_wstring(n));
+        }
+        made->columns.Update(made->fields, made->attributes);
+        const CWatchListColumnList reversed(made->columns.GetColumns().rbegin(), made->columns.GetColumns().rend());
+        made->columns.SetOrder(reversed);
+        for (const CWatchListColumnPtr& column : reversed)
+            made->order.push_back(column->GetCaption());
+        return made;
+    };
+    const auto small = catalogue(2000);
+    const auto large = catalogue(8000);
+    const double ratio = testsupport::CostRatio([&] { small->columns.Update(small->fields, small->attributes); },
+                                                [&] { large->columns.Update(large->fields, large->attributes); });
+    EXPECT_LT(ratio, 8.0) << "four times the columns cost " << ratio << " times as much";
+    std::vector<std::wstring> order;
+    for (const CWatchListColumnPtr& column : large->columns.GetColumns())
+        order.push_back(column->GetCaption());
+    EXPECT_EQ(large->order, order);
 }
 
 TEST(WatchListColumnsTest, RecordsRoundTripAndRefuseWhatTheyCannotHold)

@@ -6,12 +6,14 @@
 
 #include "tests/trading/deals/DealsTesting.h"
 
+#include "actions/DealConfirmAction.h"
 #include "actions/FailedActionResult.h"
 #include "actions/MultiActionResults.h"
 #include "packages/VolumeWorkupPackage.h"
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoCollection.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/WorkCost.h"
 #include "tests/session/SessionFakes.h"
 #include "trading/confirmation/ConfirmationWindows.h"
 
@@ -149,6 +151,30 @@ public:
     std::vector<std::unique_ptr<RecordingNotification>> notifications;
     std::vector<std::unique_ptr<RecordingInfoWindow>> infos;
 };
+
+// For a manager that waits on a request for each of count deals (pushed
+// new first): the work that pushes an update of each of them and the
+// deletion of as many other deals. A manager that searches its requests for
+// every pushed deal spends the square of the deals on it.
+template <typename Manager, typename MakeAction>
+std::function<void()> RequestLookups(Manager& manager, Zentry::ServerConnection::COrdoSession& session,
+                                     uint32_t count, MakeAction action)
+{
+    auto pushes = std::make_shared<std::vector<std::shared_ptr<const CDealConfirmAction>>>();
+    for (uint32_t id = 1; id <= count; ++id)
+    {
+        pushes->push_back(action(id, DealChangeUpdate));
+        pushes->push_back(action(count + id, DealChangeDelete));
+    }
+    return [&manager, &session, count, action, pushes] {
+        manager.CloseAll();
+        for (uint32_t id = 1; id <= count; ++id)
+            manager.OnDeal(session, action(id, DealChangeInsert));
+        for (const auto& push : *pushes)
+            manager.OnDeal(session, push);
+        EXPECT_EQ(manager.GetRequests().size(), count);
+    };
+}
 
 // A connection manager logged in to the scripted server as connector 7, a
 // session collection over it and fake sessions in it.

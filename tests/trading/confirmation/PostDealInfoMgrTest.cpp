@@ -217,3 +217,18 @@ TEST_F(PostDealInfo, TheRemovalOfASessionClosesItsWindowsAtOnce)
     EXPECT_EQ(windows.Starting("destroy"), (Journal{"destroy info 1"}));
     EXPECT_TRUE(manager.GetRequests().empty());
 }
+
+// A pushed deal finds its request by its session and id, however many
+// wait: with four times the requests waiting, four times the updates of
+// their deals and the deletions of other deals cost about four times as
+// much.
+TEST_F(PostDealInfo, PushedDealsFindTheirRequestsAtOnce)
+{
+    sessiontest::FakeSession& session = Session();
+    auto action = [](uint32_t id, int32_t kind) {
+        return std::make_shared<const CDealConfirmAction>(*InfoDeal(id, 0x1000, true, false, kind));
+    };
+    const double ratio = testsupport::CostRatio(RequestLookups(manager, session, 2000, action),
+                                                RequestLookups(manager, session, 8000, action));
+    EXPECT_LT(ratio, 8.0) << "four times the deals cost " << ratio << " times as much";
+}

@@ -324,3 +324,21 @@ TEST_F(VoiceConfirm, TheRemovalOfASessionClosesItsRequestWindowsAtOnce)
     EXPECT_EQ(windows.Starting("close"), (Journal{"close 1 initiator"}));
     EXPECT_TRUE(manager.GetRequests().empty());
 }
+
+// A pushed deal finds its request by its session and id, however many
+// wait: with four times the requests waiting, four times the updates of
+// their deals and the deletions of other deals cost about four times as
+// much.
+TEST_F(VoiceConfirm, PushedDealsFindTheirRequestsAtOnce)
+{
+    sessiontest::FakeSession& session = Session(kInitiatorTrader);
+    // Deals without a confirmation period: only the requests are timed.
+    auto action = [](uint32_t id, int32_t kind) {
+        auto made = VoiceDeal(id, 0x10, kind);
+        made->SetInstrument(CInstLocator(2, 0, 0, 0, 0), L"I2");
+        return std::make_shared<const CDealConfirmAction>(*made);
+    };
+    const double ratio = testsupport::CostRatio(RequestLookups(manager, session, 2000, action),
+                                                RequestLookups(manager, session, 8000, action));
+    EXPECT_LT(ratio, 8.0) << "four times the deals cost " << ratio << " times as much";
+}

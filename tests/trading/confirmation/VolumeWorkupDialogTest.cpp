@@ -323,6 +323,34 @@ TEST_F(VolumeWorkupWindow, WithdrawFinishAndFailuresAsTheManagerAnswers)
     EXPECT_EQ(commands.calls, std::vector<std::wstring>{L"forget"});
 }
 
+// The server refuses to finish an untouched window's part; its countdown
+// runs out while the refusal is shown. The part ended before the box: the
+// countdown neither finishes it again nor shows a second box.
+TEST_F(VolumeWorkupWindow, ARefusedFinishIsSentAndShownOnceWhileTheCountdownRunsOut)
+{
+    for (const bool escape : {true, false})
+    {
+        const char* how = escape ? "Esc" : "Finish";
+        delete window.data();
+        commands.calls.clear();
+        m_prompter.asked.clear();
+        commands.finishOk = false;
+        commands.finishError = L"Refused";
+        Open(true, 3);
+        m_prompter.whileAsked = [this] { Tick(5); };
+        if (escape)
+            QTest::keyClick(window.data(), Qt::Key_Escape);
+        else
+            Click(CVolumeWorkupDialog::kFinishId);
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(window) << how;
+        EXPECT_EQ((std::vector<std::wstring>{L"finish", L"forget"}), commands.calls) << how;
+        ASSERT_EQ(m_prompter.asked.size(), 1u) << how;
+        EXPECT_EQ(m_prompter.asked[0].text, L"Refused");
+        EXPECT_EQ(m_prompter.asked[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+    }
+}
+
 TEST_F(VolumeWorkupWindow, TheEndOfTheNegotiationShowsTheFinalDeal)
 {
     CVolumeWorkupDialog& dialog = Open();

@@ -9,6 +9,7 @@
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/RecordingStaticDataQuerier.h"
+#include "tests/support/WorkCost.h"
 #include "tests/trading/TradingSessionFixture.h"
 
 #include "actions/PriceInsAction.h"
@@ -20,6 +21,8 @@
 #include "settings/KBShortcutMapper.h"
 #include "settings/PriceColourSettings.h"
 #include "trading/ordermgmt/OrderManagementCore.h"
+
+#include <QItemSelection>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,30 @@ protected:
         std::sort(rows.begin(), rows.end());
         return rows;
     }
+    // The order ids in the list's order.
+    std::vector<int32_t> Order() const
+    {
+        std::vector<int32_t> ids;
+        for (const auto& item : m_list.GetItems())
+            ids.push_back(static_cast<const CPriceItem&>(*item).GetRecord().GetPriceLocator().GetOrderId().Get());
+        return ids;
+    }
+    std::vector<int32_t> SelectedIds()
+    {
+        std::vector<int32_t> ids;
+        for (const auto& item : Core().CollectSelection(COrderManagementCore::SelectedAll))
+            ids.push_back(item->GetRecord().GetPriceLocator().GetOrderId().Get());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // Selects the rows of the list in one step.
+    void SelectRows(const std::vector<int>& rows)
+    {
+        QItemSelection selection;
+        for (int row : rows)
+            selection.select(m_list.model()->index(row, 0), m_list.model()->index(row, 0));
+        m_list.selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     void SelectAll()
     {
         for (int row = 0; row < m_list.GetItemCount(); ++row)
@@ -178,6 +205,76 @@ TEST_F(OrderManagementCoreTest, ChangesComeInBatchesOnePerOrder)
     EXPECT_EQ(Rows().size(), 1u);
     Wait(300);
     EXPECT_TRUE(Rows().empty());
+}
+
+// One batch refreshes, adds and removes rows; the rows stay in the order
+// of the sort column and the selected orders stay selected.
+TEST_F(OrderManagementCoreTest, ABatchKeepsTheSortOrderAndTheSelection)
+{
+    m_list.SortList(L"Quantity", true);
+    Core().StartRedrawTimer();
+    for (int32_t order = 1; order <= 6; ++order)
+        Core().PriceUpdated(State(order, 1, kCompany, 10 * order));
+    Wait(300);
+    ASSERT_EQ(Order(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    SelectRows({1, 4});
+    ASSERT_EQ(SelectedIds(), (std::vector<int32_t>{2, 5}));
+
+    Core().statusFlags = COrderManagementCore::ShowLive;
+    Core().PriceUpdated(State(2, 1, kCompany, 65));
+    Core().PriceUpdated(State(3, 57006));
+    Core().PriceUpdated(State(4, 1, kCompany, 5));
+    Core().PriceUpdated(State(7, 1, kCompany, 35));
+    Core().PriceRemoved(State(6, 1));
+    Wait(300);
+    EXPECT_EQ(Order(), (std::vector<int32_t>{4, 1, 7, 5, 2}));
+    EXPECT_EQ(Rows(), (std::vector<std::pair<int32_t, double>>{{1, 10}, {2, 65}, {4, 5}, {5, 50}, {7, 35}}));
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{2, 5}));
+}
+
+// A batch finds each changed order's row by its id: a withdraw-all, one
+// change per order, takes about four times as long over four times the
+// rows, also when each order's row is the last one looked at.
+TEST_F(OrderManagementCoreTest, ABatchCostsInProportionToItsRowsAndChanges)
+{
+    m_list.SortList(L"Quantity", true);
+    Core().statusFlags = COrderManagementCore::ShowLive;
+    Core().StartRedrawTimer();
+    int32_t first = 1;
+    // The orders of one trader for each size; the lowest order id has the
+    // largest quantity: the last row.
+    auto run = [&](int32_t trader, int32_t count) {
+        for (int32_t order = first; order < first + count; ++order)
+        {
+            auto record = pricestest::Price(CPriceSpec{.order = order, .quantity = first + count - order,
+                                                       .company = kCompany, .instrument = tradingtest::kInstrument});
+            record->SetPriceOwnerId(trader);
+            m_cache.OnPriceInsert(Session(), std::make_shared<const CPriceInsAction>(std::move(record), 1));
+        }
+        const int32_t from = first;
+        first += count;
+        return [this, trader, from, count] {
+            Core().traderId = trader;
+            Core().Refill();
+            for (int32_t order = from; order < from + count; ++order)
+                Core().PriceRemoved(State(order, 1));
+        };
+    };
+    // Only the batch is timed: the list is filled and the batch queued
+    // afresh before each run, the two sizes taking turns.
+    const std::function<void()> queued[] = {run(7, 1000), run(8, 4000)};
+    double least[] = {1e9, 1e9};
+    for (int round = 0; round < 3; ++round)
+        for (size_t size = 0; size < 2; ++size)
+        {
+            queued[size]();
+            const double start = testsupport::ThreadProcessorSeconds();
+            Core().ApplyPendingChanges();
+            least[size] = std::min(least[size], testsupport::ThreadProcessorSeconds() - start);
+            EXPECT_EQ(m_list.GetItemCount(), 0);
+        }
+    const double ratio = least[1] / std::max(least[0], 1e-6);
+    EXPECT_LT(ratio, 8.0) << "four times the orders cost " << ratio << " times as much";
 }
 
 TEST_F(OrderManagementCoreTest, WithoutARedrawDelayChangesShowAtOnce)
