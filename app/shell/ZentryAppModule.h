@@ -77,7 +77,8 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
-    gui::CDocument* OpenDocumentFile(const std::wstring& path);
+    // The file as a workbook, or the workbook link it holds.
+    gui::CDocument* OpenDocumentFile(const std::wstring& path) override;
 
     // CZentryGuiEnvironment and CZentryModule
     QWidget* GetMainWindow() const override { return GetMainWnd(); }

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include "features/wizard/GridStyle.h"
 #include "platform/gridmodel/GXGridParam.h"
 #include "platform/gridmodel/GXStyle.h"
@@ -20,6 +23,10 @@ bool InSampleRange(const gridmodel::CGXRange& range, gridmodel::ROWCOL row, grid
 CSampleGridBase::CSampleGridBase(ROWCOL rows, ROWCOL cols, ROWCOL margin, QWidget* parent)
     : gui::CGXGridView(parent), m_margin(margin), m_rows(rows), m_cols(cols)
 {
+    // A picture of a sheet: the keyboard's focus passes it by, and a drag
+    // of the mouse selects nothing.
+    setFocusPolicy(Qt::NoFocus);
+    setSelectionMode(QAbstractItemView::NoSelection);
 }
 
 template <typename Change> void CSampleGridBase::Unlocked(Change change)
@@ -79,6 +86,24 @@ bool CSampleGridBase::OnGridMouseDown(QMouseEvent&, ROWCOL row, ROWCOL col)
 {
     PickCell(row, col);
     return true;
+}
+
+bool CSampleGridBase::OnGridKeyDown(QKeyEvent& event)
+{
+    // No current cell to move: the key goes on to the dialog.
+    event.ignore();
+    return true;
+}
+
+void CSampleGridBase::mouseMoveEvent(QMouseEvent* event)
+{
+    // A drag would carry the current cell along with the pointer.
+    if (event->buttons() & Qt::LeftButton)
+    {
+        event->ignore();
+        return;
+    }
+    gui::CGXGridView::mouseMoveEvent(event);
 }
 
 void CSampleGridBase::StyleArea(int area, const gridmodel::CGXStyle& style)

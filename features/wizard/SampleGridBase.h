@@ -58,6 +58,8 @@ protected:
     virtual void OnColumnHeadersLaidOut(const gridmodel::CGXRange& /*range*/) {}
     virtual void OnDetailLaidOut(const gridmodel::CGXRange& /*range*/) {}
     bool OnGridMouseDown(QMouseEvent& event, ROWCOL row, ROWCOL col) override;
+    bool OnGridKeyDown(QKeyEvent& event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     // Runs a change with the read-only lock lifted.
     template <typename Change> void Unlocked(Change change);
 

@@ -5,6 +5,7 @@
 #include "grid/interests/InterestContext.h"
 #include "grid/interests/InterestReg.h"
 #include "grid/objects/EditGroupCtrlInterest.h"
+#include "grid/objects/ServerDetailsPropertiesRunner.h"
 #include "grid/views/GXPriceColourAttribute.h"
 #include "grid/views/ScrollBarAttribute.h"
 #include "platform/gui/WinApp.h"
@@ -24,6 +25,8 @@ CInterestModule::CInterestModule()
     SetInterestPropertiesEditor(&m_editDialogs);
     m_groupCtrlEditor = std::make_unique<CGroupCtrlPropertiesEditor>();
     CGroupCtrlInterest::SetPropertiesEditor(m_groupCtrlEditor.get());
+    m_serverDetailsRunner = std::make_unique<CServerDetailsPropertiesRunner>();
+    SetServerDetailsPropertiesRunner(m_serverDetailsRunner.get());
 }
 
 CInterestModule::~CInterestModule()
@@ -32,6 +35,9 @@ CInterestModule::~CInterestModule()
     if (CGroupCtrlInterest::IPropertiesEditor* installed = CGroupCtrlInterest::SetPropertiesEditor(nullptr);
         installed != m_groupCtrlEditor.get())
         CGroupCtrlInterest::SetPropertiesEditor(installed);
+    if (IServerDetailsPropertiesRunner* installed = SetServerDetailsPropertiesRunner(nullptr);
+        installed != m_serverDetailsRunner.get())
+        SetServerDetailsPropertiesRunner(installed);
     if (IGridObjectFactory* installed = SetGridObjectFactory(nullptr); installed != &m_objects)
         SetGridObjectFactory(installed);
     if (IEditInterestDialogRunner* installed = SetEditInterestDialogRunner(nullptr); installed != &m_editDialogs)

@@ -7,8 +7,9 @@
 // colour attribute of price cells is registered with the grid model so that
 // styles holding it read back. The module also holds the program's grid
 // object factory with the grid layer's kinds, the trading object properties
-// dialog and the group control object's properties dialog, and installs them
-// while it lives. All released with the module.
+// dialog, the group control object's properties dialog and the server
+// details object's properties dialog, and installs them while it lives. All
+// released with the module.
 
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "grid/objects/GridObjectFactory.h"
 
 class CGroupCtrlPropertiesEditor;
+class CServerDetailsPropertiesRunner;
 class CInterestReg;
 struct CInterestContext;
 
@@ -51,4 +53,6 @@ private:
     // The group control object's properties dialog, installed while the
     // module lives.
     std::unique_ptr<CGroupCtrlPropertiesEditor> m_groupCtrlEditor;
+    // The server details object's properties dialog, likewise.
+    std::unique_ptr<CServerDetailsPropertiesRunner> m_serverDetailsRunner;
 };

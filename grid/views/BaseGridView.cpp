@@ -135,8 +135,10 @@ void CBaseGridView::OnDropFiles(const std::vector<std::wstring>& paths)
         return;
     // The platform's drop handle carries at most 255 characters of a path.
     std::wstring path = paths.front().substr(0, 255);
+    // The application opens it as the program opens its files: a workbook,
+    // or the workbook a link file names.
     if (gui::CWinApp* app = gui::CWinApp::Get())
-        app->GetDocManager().OpenDocumentFile(path);
+        app->OpenDocumentFile(path);
 }
 
 namespace

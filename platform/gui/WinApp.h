@@ -43,6 +43,10 @@ public:
 
     CWindowThreadLoop& GetLoop() { return *m_loop; }
     CDocManager& GetDocManager() { return m_docManager; }
+    // Opens a document file as the program opens its files (a file dropped
+    // on a window, one handed over by a later start): through the framework's
+    // document manager unless the program has its own.
+    virtual CDocument* OpenDocumentFile(const std::wstring& path) { return m_docManager.OpenDocumentFile(path); }
     QWidget* GetMainWnd() const { return m_mainWnd; }
     void SetMainWnd(QWidget* window) { m_mainWnd = window; }
 

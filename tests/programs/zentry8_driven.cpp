@@ -73,6 +73,9 @@
 //                it is not in it; "MODE design" (or trading) is written: the
 //                mode it is in afterwards
 //   cell:<row>,<col>  the current cell of the main window's sheet moves there
+//   drop:<path>  the file is dropped on the grid of the main window's
+//                current tab as a file manager drops it; "DROPPED <path>" is
+//                written (or "DROPPED none" without a grid there)
 //   answer:<account>|<group>|<field>@<side>,...|<path>  the next dialog
 //                that opens with an instrument selection pane chooses the
 //                account's group in the pane's tree (by the captions the tree
@@ -83,6 +86,14 @@
 //                closed, or "ANSWERED <dialog title> failed" with what was
 //                missing (and the fields offered), after which it is
 //                cancelled
+//   server:<account>|<field>,...|<path>  the next server object dialog that
+//                opens is answered: "SERVEROBJECT <session>|<field>,..." is
+//                written with the session its chooser shows and the fields
+//                the object shows already; the session whose entry starts
+//                with the account's name is chosen, the fields of those
+//                captions are added in its field list pane, the dialog is
+//                written to a PNG file when a path is given and OK is pressed
+//                ("ANSWERED Server Object ok", or failed as for answer:)
 //   pick:<account>|<caption>/<caption>...|<field>@<side>,...|<path>  the
 //                same for the trading object properties dialog: the item
 //                under the account found by its captions is chosen in the
@@ -302,6 +313,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -310,6 +323,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include "app/accounts/AccountList.h"
@@ -338,6 +352,7 @@
 #include "grid/objects/EditInterestDlg.h"
 #include "grid/objects/FieldListDlg.h"
 #include "grid/objects/GroupInterestSettingsDlg.h"
+#include "ui/dialogs/EditServerInterestDlg.h"
 #include "features/wizard/WizardSettings.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/views/ZentryPictureReg.h"
@@ -504,10 +519,14 @@ private:
                 SwitchMode(main, step.substr(5) == "design");
             else if (step.rfind("cell:", 0) == 0)
                 MoveToCell(main, step.substr(5));
+            else if (step.rfind("drop:", 0) == 0)
+                DropFile(main, step.substr(5));
             else if (step.rfind("answer:", 0) == 0)
                 AnswerNextSelection(step.substr(7), false);
             else if (step.rfind("pick:", 0) == 0)
                 AnswerNextSelection(step.substr(5), true);
+            else if (step.rfind("server:", 0) == 0)
+                AnswerNextServerObject(step.substr(7));
             else if (step.rfind("wizard:", 0) == 0)
                 AnswerNextWizard(step.substr(7));
             else if (step.rfind("text:", 0) == 0)
@@ -1451,6 +1470,26 @@ private:
         Settle(100);
     }
 
+    static void DropFile(QWidget* main, const std::string& path)
+    {
+        CZentryGridView* grid = CurrentGrid(main);
+        if (!grid)
+        {
+            std::cout << "DROPPED none" << std::endl;
+            return;
+        }
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QWidget* target = grid->viewport();
+        const QPointF at = QRectF(target->rect()).center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        Settle(200);
+        std::cout << "DROPPED " << path << std::endl;
+    }
+
     static std::string CellText(CZentryGridView* grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col)
     {
         return grid ? platform::ToUtf8(grid->GetCellText(row, col)) : std::string();
@@ -1766,6 +1805,67 @@ private:
             std::cout << "ANSWERED " << title << " ok" << std::endl;
         });
         poll->start(50);
+    }
+
+    // Looks for the server object dialog until one opens, then reports what
+    // it shows, chooses the session and the fields and confirms.
+    static void AnswerNextServerObject(const std::string& answer)
+    {
+        std::vector<std::string> parts;
+        std::istringstream split(answer);
+        for (std::string part; std::getline(split, part, '|');)
+            parts.push_back(part);
+        parts.resize(3);
+        OnNextModal<CEditServerInterestDlg>([parts](CEditServerInterestDlg& dialog) {
+            CSessionChooserComboBox& chooser = dialog.GetSessionChooser();
+            auto* fields = ChildOf<CFieldListDlg>(dialog);
+            std::string shown;
+            if (fields)
+            {
+                CEditFieldList::CFieldListBox& selected = fields->GetEditor().GetSelectedBox();
+                for (int index = 0; index < selected.GetCount(); ++index)
+                {
+                    std::wstring text;
+                    selected.GetItemText(index, text);
+                    shown += (index ? "," : "") + platform::ToUtf8(text);
+                }
+            }
+            std::cout << "SERVEROBJECT " << chooser.currentText().toStdString() << "|" << shown << std::endl;
+            const std::string missing = AnswerServerObject(dialog, chooser, fields, parts);
+            if (!missing.empty())
+            {
+                std::cout << "ANSWERED Server Object failed: " << missing << std::endl;
+                dialog.EndDialog(gui::IDCANCEL);
+                return;
+            }
+            std::cout << "ANSWERED Server Object ok" << std::endl;
+        });
+    }
+
+    static std::string AnswerServerObject(CEditServerInterestDlg& dialog, CSessionChooserComboBox& chooser,
+                                          CFieldListDlg* fields, const std::vector<std::string>& parts)
+    {
+        int session = -1;
+        for (int index = 0; index < chooser.count() && session < 0; ++index)
+            if (chooser.itemText(index).startsWith(QString::fromStdString(parts[0])))
+                session = index;
+        if (session < 0)
+            return "no session " + parts[0];
+        chooser.setCurrentIndex(session);
+        dialog.SendCommand(CEditServerInterestDlg::kSessionId, gui::CBN_SELCHANGE);
+        Settle(50);
+        if (!fields)
+            return "no field list";
+        std::istringstream list(parts[1]);
+        for (std::string field; std::getline(list, field, ',');)
+            if (!AddField(*fields, field, ""))
+                return "no field " + field + " among " + OfferedFields(*fields);
+        if (!parts[2].empty())
+            dialog.grab().save(QString::fromStdString(parts[2]), "PNG");
+        dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+        if (SettleUntilClosed(dialog))
+            return "the dialog stayed open";
+        return {};
     }
 
     // Looks for the price entry dialog until one opens, then reports its

@@ -948,6 +948,16 @@ TEST(ProgramWorkbooks, NewMakesAWorkbookFrameAndASavedWorkbookOpensWithItsTabs)
     EXPECT_EQ("", Messages(third)) << third.out;
     EXPECT_TRUE(Contains(third.out, "MAIN Desk.ru8 - Zentry\n")) << third.out;
     EXPECT_TRUE(Contains(third.out, "TABS Futures|Spreads|Sheet 1\n")) << third.out;
+
+    // The workbook file dropped on the new workbook's grid opens in its place.
+    const ProgramRun dropped = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                          "tabs;drop:" + book.string() + ";main;tabs;exit");
+    ASSERT_TRUE(dropped.finished) << dropped.out << dropped.err;
+    EXPECT_EQ(0, dropped.code) << dropped.out << dropped.err;
+    EXPECT_EQ("", Messages(dropped)) << dropped.out;
+    EXPECT_TRUE(Contains(dropped.out, "TABS Sheet 1\nDROPPED " + book.string() +
+                                          "\nMAIN Desk.ru8 - Zentry\nTABS Futures|Spreads|Sheet 1\n"))
+        << dropped.out;
 }
 
 // Workbooks that ask too much of the program (the seeds of the workbook fuzz
@@ -1107,6 +1117,51 @@ TEST(ProgramLivePrices, AGroupObjectOnANewWorkbookShowsTheServersPricesAsTheyCha
         << run.out;
     EXPECT_EQ(2u, Occurrences(run.out, "CELLS 3 Bobl Future|10|117.02||117.05|15\n")) << run.out;
     EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(fs::exists(dialog));
+}
+
+// Insert > Server Details in design mode opens the server object dialog:
+// the account and the fields chosen there make the object at the current
+// cell, which shows the account's session in trading mode; the object's
+// Properties open the same dialog over its account and fields, and what is
+// chosen there replaces it. A suite of its own, so a process of its own.
+TEST(ProgramServerObject, InsertServerDetailsPlacesTheChosenFieldsAndItsPropertiesEditThem)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "server.scenario", "port 0\n"
+                                                          "text \"Scenario market\"\n"
+                                                          "user ann secret 21:2\n"
+                                                          "user eve secret\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n");
+    ScenarioServerProgram server(user / "server.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string dialog = FreshScreenshot("zentry8_server_object_dialog.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;server:Main|Server Account,Server Connection Status|" + dialog +
+            ";command:32874;object:2,2;mode:trading;text:2,3=Connected;cells:2,2,2,3;"
+            "mode:design;cell:2,2;server:Main|Server Address|;command:32873;object:2,2;mode:trading;"
+            "text:2,4=127.0.0.1;cells:2,2,2,4;saveas:" +
+            (user / "Server.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    // No "This object is not editable." on either command.
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    // A new object: the dialog opens on the only session with no field.
+    EXPECT_TRUE(Contains(run.out, "MODE design\nSERVEROBJECT Main|\nANSWERED Server Object ok\n"
+                                  "OBJECT 2,2 102 2,2-2,3\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELL 2,3 Connected\nCELLS 2 Main|Connected\n")) << run.out;
+    // Its properties show its account and fields; the field added joins them.
+    EXPECT_TRUE(Contains(run.out, "SERVEROBJECT Main|Server Account,Server Connection Status\n"
+                                  "ANSWERED Server Object ok\nOBJECT 2,2 102 2,2-2,4\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELL 2,4 127.0.0.1\nCELLS 2 Main|Connected|127.0.0.1\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "SAVED " + (user / "Server.ru8").string() + " ok\n")) << run.out;
     EXPECT_TRUE(fs::exists(dialog));
 }
 

@@ -422,6 +422,63 @@ TEST_F(WizardWindows, ClicksOnTheFormatSamplePickAreas)
     EXPECT_EQ(sample.GetValueRowCol(4, 1), L"RowHdr");
 }
 
+// The samples are pictures of a sheet: neither the keyboard nor a drag of
+// the mouse gives them a current cell or a selection, and the keyboard's
+// focus passes them by.
+TEST_F(WizardWindows, TheSamplesTakeNoCurrentCellOrSelection)
+{
+    CPriceSheetWizard wizard(nullptr, kAccount, m_folder.Path().wstring() + L"/");
+    CCellFormattingPage formatting(wizard);
+    ASSERT_TRUE(formatting.Create());
+    CWizardWithTitle sheet(CBaseWizardDialog::kHideHelp);
+    CWelcomePage welcome(wizard, nullptr, false);
+    sheet.AddPage(&welcome);
+    ASSERT_TRUE(sheet.Create());
+    struct Case
+    {
+        const char* name;
+        QWidget* window;
+        CSampleGridBase* sample;
+    };
+    for (const Case& c : {Case{"format sample", &formatting, formatting.GetSample()},
+                          Case{"orientation sample", &sheet, welcome.GetSample()}})
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.sample, nullptr);
+        c.window->show();
+        c.window->activateWindow();
+        QApplication::processEvents();
+        // Tab and Shift+Tab go round every control and never stop on it.
+        for (int press = 0; press < 40; ++press)
+        {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : c.window, Qt::Key_Tab,
+                            press < 20 ? Qt::NoModifier : Qt::ShiftModifier);
+            EXPECT_NE(QApplication::focusWidget(), c.sample);
+        }
+        // Keys that would move a current cell or select, as if they reached it.
+        const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
+            {Qt::Key_Down, Qt::NoModifier},    {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Down, Qt::ShiftModifier},
+            {Qt::Key_End, Qt::ControlModifier}, {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Space, Qt::NoModifier}};
+        for (const auto& [key, modifiers] : keys)
+            QTest::keyClick(c.sample, static_cast<Qt::Key>(key), modifiers);
+        // A drag across the detail cells.
+        QWidget* viewport = c.sample->viewport();
+        const QPoint from = c.sample->CalcRectFromRowCol(4, 3).center();
+        const QPoint to = c.sample->CalcRectFromRowCol(6, 5).center();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), viewport->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+        gridmodel::ROWCOL row = 0;
+        gridmodel::ROWCOL col = 0;
+        EXPECT_FALSE(c.sample->GetCurrentCell(row, col)) << row << "," << col;
+        EXPECT_FALSE(c.sample->selectionModel()->hasSelection());
+        c.window->hide();
+    }
+}
+
 TEST_F(WizardWindows, TheCellFormattingDialogEditsWorkingCopies)
 {
     CPriceSheetWizard wizard(nullptr, kAccount, m_folder.Path().wstring() + L"/");
