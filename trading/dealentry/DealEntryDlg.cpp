@@ -920,7 +920,7 @@ void CDealEntryDlg::ClearError()
         EnableControl(kConfirmId, true);
 }
 
-void CDealEntryDlg::ShowTimeout(const std::wstring& text)
+void CDealEntryDlg::ShowRefusal(const std::wstring& text)
 {
     platform::MessageBox(text, L"Error", platform::MB_OK | platform::MB_ICONERROR, this);
 }
@@ -931,9 +931,9 @@ template <typename Step> bool CDealEntryDlg::Guarded(Step step)
     {
         return step();
     }
-    catch (const CBestDealChooser::XTimeout& timeout)
+    catch (const CBestDealChooser::XRefused& refused)
     {
-        ShowTimeout(GetExceptionMessage(timeout));
+        ShowRefusal(GetExceptionMessage(refused));
     }
     catch (const CBestDealChooser::XInvalidStep&)
     {

@@ -153,10 +153,10 @@ private:
     void ClearError();
     bool ValidateBroker();
     bool Validate();
-    // Runs the step and reports a chooser time-out like the launchers do;
-    // false when it timed out.
+    // Runs the step and reports a chooser's refusal (a time-out, too many
+    // quantities) like the launchers do; false when refused.
     template <typename Step> bool Guarded(Step step);
-    void ShowTimeout(const std::wstring& text);
+    void ShowRefusal(const std::wstring& text);
 
     std::wstring PriceText(const CPrice& shownValue) const;
     std::wstring QuantityText(const CQuantity& quantity) const;

@@ -39,9 +39,11 @@ template <typename Make> bool CDealEntryLauncher::Launch(Make make, int armFlag)
     {
         return false;
     }
-    catch (const CBestDealChooser::XTimeout& timeout)
+    catch (const CBestDealChooser::XRefused& refused)
     {
-        platform::MessageBox(GetExceptionMessage(timeout), L"Error", platform::MB_OK | platform::MB_ICONERROR,
+        // A time-out or too many quantities: the trader is told why nothing
+        // opens.
+        platform::MessageBox(GetExceptionMessage(refused), L"Error", platform::MB_OK | platform::MB_ICONERROR,
                              m_parent);
         return false;
     }
