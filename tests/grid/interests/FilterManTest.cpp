@@ -11,7 +11,6 @@
 #include "grid/interests/FilterMan.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Resources.h"
-#include "tests/app/DialogScript.h"
 #include "tests/grid/interests/FilterTesting.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
@@ -328,7 +327,7 @@ TEST_F(FilterManDialogTest, ThePriceFilterDialogEditsAManagedFilter)
     const std::vector<std::pair<int, int>> ticks = {{0, 1}, {1, 1}, {2, 0}, {3, 1}, {4, 0}};
     for (const auto& [row, line] : ticks)
     {
-        dialogscript::ChooseRow(dialog, CFilterDlg::kCriteriaId, row);
+        criteria->setCurrentRow(row);
         values.SetCheck(line, 1);
         dialog.SendCommand(CFilterDlg::kValuesId, gui::CLBN_CHKCHANGE);
     }

@@ -12,7 +12,6 @@
 #include "ui/dialogs/EditServerInterestDlg.h"
 #include "ui/dialogs/FilterDlg.h"
 #include "ui/dialogs/SelectInstGroupDlg.h"
-#include "tests/app/DialogScript.h"
 
 namespace
 {
@@ -39,7 +38,7 @@ protected:
     }
     void SelectCriterion(CFilterDlg& dialog, int row)
     {
-        dialogscript::ChooseRow(dialog, CFilterDlg::kCriteriaId, row);
+        dialog.GetCriteriaList()->setCurrentRow(row);
     }
 
     testsupport::CGuiApplication gui;
