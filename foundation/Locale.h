@@ -17,7 +17,14 @@ public:
 
     void Reload() override { m_locale = platform::GetUserDefaultLocale(); }
     wchar_t GetDecimalSeparator() const override { return std::use_facet<Facet>(m_locale).decimal_point(); }
-    wchar_t GetThousandsSeparator() const override { return std::use_facet<Facet>(m_locale).thousands_sep(); }
+    // A facet without a grouping has no group symbol, whatever character it
+    // reports (the standard library reports "," for settings whose group
+    // symbol is empty, also where "," is their decimal symbol).
+    wchar_t GetThousandsSeparator() const override
+    {
+        const Facet& facet = std::use_facet<Facet>(m_locale);
+        return facet.grouping().empty() ? wchar_t{0} : facet.thousands_sep();
+    }
 
 private:
     std::locale m_locale;

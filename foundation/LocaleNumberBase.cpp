@@ -217,7 +217,9 @@ int CLocaleNumberBase::TrimDecimals(int minDecimals, int maxDecimals, std::wstri
 
 void CLocaleNumberBase::ApplyGrouping(std::wstring& text) const
 {
-    InsertDigitGroups(text, platform::GetUserMonetaryGrouping(), GetUserNumberLocale().GetThousandsSeparator());
+    const wchar_t symbol = GetUserNumberLocale().GetThousandsSeparator();
+    if (symbol != 0)
+        InsertDigitGroups(text, platform::GetUserMonetaryGrouping(), symbol);
 }
 
 int CLocaleNumberBase::FindDecimalSeparator(const std::wstring& text) const

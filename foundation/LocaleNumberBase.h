@@ -42,6 +42,8 @@ public:
     // Takes up the user's current regional settings.
     virtual void Reload() = 0;
     virtual wchar_t GetDecimalSeparator() const = 0;
+    // The group symbol; 0 when the settings have none (numbers are then
+    // written without groups).
     virtual wchar_t GetThousandsSeparator() const = 0;
 
     // Cuts the fraction to maxDecimals (no rounding), pads it to minDecimals,

@@ -235,8 +235,12 @@ bool CInstLocator::Write(CBlobField& blob) const
 bool CInstLocator::Read(CBlobField& blob)
 {
     CBlobField::CReadableBloblet section(blob);
+    // A section too short for the version and the six values is not read
+    // past: the locator fails and the reader goes on after its section.
+    constexpr uint32_t kContentSize = 1 + 6 * 4;
     uint8_t version = 0;
-    return section.IsValid() && blob.ReadUInt8(version) && version != 0 && blob.ReadUInt32(m_instrumentId) &&
+    return section.IsValid() && section.GetLength() >= kContentSize && blob.ReadUInt8(version) && version != 0 &&
+           blob.ReadUInt32(m_instrumentId) &&
            blob.ReadFlags32(m_flags) && blob.ReadUInt32(m_firstSequenceId) &&
            blob.ReadUInt32(m_secondSequenceId) && blob.ReadUInt32(m_firstItemId) &&
            blob.ReadUInt32(m_secondItemId);

@@ -79,15 +79,16 @@ CFavouriteSelectionManager* FindFavouriteSelection(const IFavouritesAccount& acc
     return found == Selections().end() ? nullptr : found->second.get();
 }
 
-void ReleaseFavouriteSelection(IFavouritesAccount& account)
+std::unique_ptr<CFavouriteSelectionManager> ReleaseFavouriteSelection(IFavouritesAccount& account)
 {
     auto& selections = Selections();
     const auto found = selections.find(&account);
     if (found == selections.end())
-        return;
+        return nullptr;
     // Out of the registry first, so the account is never left pointing at a
     // selection being deleted.
     std::unique_ptr<CFavouriteSelectionManager> selection = std::move(found->second);
     selections.erase(found);
     selection->Save(account);
+    return selection;
 }

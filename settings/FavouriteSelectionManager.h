@@ -10,6 +10,8 @@
 // The company in focus is kept in the block "CompanyInFocus": the company id
 // and the user id, 32-bit little-endian, no version byte.
 
+#include <memory>
+
 #include "settings/FavouriteBroker.h"
 #include "settings/FavouriteCompanies.h"
 #include "settings/FavouriteTradingAccounts.h"
@@ -64,5 +66,7 @@ void GetFavouriteSelection(IFavouritesAccount& account);
 // The account's selection; null without a session or without a selection.
 CFavouriteSelectionManager* FindFavouriteSelection(const IFavouritesAccount& account);
 // Before the account's session goes: saves the selection into the account's
-// named data and deletes it.
-void ReleaseFavouriteSelection(IFavouritesAccount& account);
+// named data and takes it out of the account (FindFavouriteSelection answers
+// null from now on). The caller frees it, or holds it while windows that
+// point into it may still read it; null when the account had none.
+std::unique_ptr<CFavouriteSelectionManager> ReleaseFavouriteSelection(IFavouritesAccount& account);

@@ -34,8 +34,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Tests that format numbers in the user's locale pin en_GB.UTF-8; tests of
-# month names read in another language use de_DE.UTF-8.
-for name in en_GB de_DE; do
+# month names read in another language use de_DE.UTF-8; pt_PT.UTF-8 and
+# bg_BG.UTF-8 write numbers with a decimal comma and no group symbol.
+for name in en_GB de_DE pt_PT bg_BG; do
   if ! locale -a 2>/dev/null | grep -qi "^${name}\.utf-\?8$"; then
     echo "setup: generating the ${name}.UTF-8 locale"
     if [ -f /etc/locale.gen ]; then

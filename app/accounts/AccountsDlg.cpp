@@ -462,11 +462,7 @@ void CAccountsDlg::OnConnect()
     if (!selected)
         return;
     if (selected->HasSession())
-    {
-        if (auto* favourites = dynamic_cast<IFavouritesAccount*>(selected))
-            ReleaseFavouriteSelection(*favourites);
         selected->Disconnect();
-    }
     else
     {
         if (!selected->Connect(static_cast<QWidget*>(this), true))

@@ -296,7 +296,10 @@ void CKxAccount::Disconnect()
     StopReconnectThread();
     if (services.accountList)
         services.accountList->NotifyConnectionChanged(*this, 0);
-    ReleaseFavouriteSelection(*this);
+    // The favourite selection is saved and leaves the account now; the
+    // entry windows and the favourites editor that point into it read it
+    // until no nested loop runs, as they read the session.
+    std::unique_ptr<CFavouriteSelectionManager> favourites = ReleaseFavouriteSelection(*this);
     m_userCompanyLookup.reset();
     // The sessions are retired now and freed once no nested loop runs: a
     // frame that held one across a dialog or a box finds it whole but
@@ -310,12 +313,14 @@ void CKxAccount::Disconnect()
         retired.Retire(std::move(session));
         retired.Retire(std::move(chatSession));
         retired.Hold(key, std::move(chatAccount));
+        retired.Hold(key, std::move(favourites));
     }
     else
     {
         session.reset();
         chatSession.reset();
         chatAccount.reset();
+        favourites.reset();
     }
     m_retiring = false;
 }

@@ -776,8 +776,6 @@ void CZentryModule::OnDisconnect()
     std::vector<Accounts::CAccount*> accounts = m_accountList->GetAccounts();
     if (accounts.empty())
         return;
-    if (auto* favourites = dynamic_cast<IFavouritesAccount*>(accounts.front()))
-        ReleaseFavouriteSelection(*favourites);
     accounts.front()->Disconnect();
 }
 

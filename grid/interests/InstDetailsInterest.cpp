@@ -666,7 +666,9 @@ void CInstDetailsInterest::CommitPriceEdit(ROWCOL row, ROWCOL col, double value,
 {
     const int32_t fieldId = FieldIdAtGridCell(row, col);
     COrdoSession* session = FindSession();
-    if (fieldId < 0 || !session || !g_directEntryTools)
+    // A value reaches the server only from a cell the trader may edit now:
+    // direct entry on, and a quantity only over the trader's best price.
+    if (fieldId < 0 || !session || !g_directEntryTools || !IsDirectEntryAllowed() || !CanEditCell(row, col))
         return;
     const CInstLocator& locator = GetInstLocator();
     const CZQRecord* current = FindFieldPrice(fieldId);

@@ -553,13 +553,23 @@ std::optional<CInterestProperties> CEditInterestDialogs::Edit(const CInterestPro
     const auto type = static_cast<int32_t>(offered.typeId);
     const auto first = static_cast<int32_t>(offered.firstRow);
     const auto last = static_cast<int32_t>(offered.lastRow);
-    const CInterestEditData record =
+    const bool details = type == CInterestEditData::kDetailsType;
+    // An instrument details object offers its own field list, its read-only
+    // flag and its details option; prices objects their bid/ask fields.
+    CServerDetailsInterestFieldList detailFields;
+    for (const int32_t id : offered.detailFieldIds)
+        detailFields.AddField(id, 0);
+    CInterestEditData record =
         type == CInterestEditData::kAggregatedType
             ? CInterestEditData(offered.fieldsAlongRows, first, last, offered.registry, offered.specifier,
                                 offered.fields, offered.dynamic, offered.excludeOwnPrices,
                                 offered.ownFirmPricesAsTradable, offered.partialOwnPriceColouring)
-            : CInterestEditData(type, offered.fieldsAlongRows, first, last, offered.registry, offered.specifier,
-                                offered.fields, false, offered.dynamic);
+        : details ? CInterestEditData(type, offered.fieldsAlongRows, first, last, offered.registry, offered.specifier,
+                                      detailFields, offered.readOnly, offered.dynamic)
+                  : CInterestEditData(type, offered.fieldsAlongRows, first, last, offered.registry, offered.specifier,
+                                      offered.fields, false, offered.dynamic);
+    if (details)
+        record.SetDetailsOption(offered.detailsOption);
     CEditInterestDlg dialog(*context->Sessions, CEditInterestDlg::GetKindTemplate(type), record,
                             static_cast<QWidget*>(parent));
     if (!dialog.GetSelectionPane() || dialog.DoModal() != gui::IDOK)
@@ -576,6 +586,12 @@ std::optional<CInterestProperties> CEditInterestDialogs::Edit(const CInterestPro
         if (IInterestSubscriberMaker* maker = GetInterestSubscriberMaker())
             answer.chosenSpecifier = maker->CloneSpecifier(*specifier);
     answer.fields = chosen.GetBidAskFields();
+    if (details)
+    {
+        answer.detailFieldIds = chosen.GetDetailsFields().GetIds();
+        answer.readOnly = chosen.IsReadOnly();
+        answer.detailsOption = chosen.GetDetailsOption();
+    }
     answer.dynamic = chosen.IsDynamic();
     answer.excludeOwnPrices = chosen.GetExcludeOwnPrices();
     answer.ownFirmPricesAsTradable = chosen.GetOwnFirmPricesAsTradable();

@@ -152,12 +152,22 @@ IDirectPriceEntryObject* CGXPriceEditControl::FindObject(const gui::CGXGridView&
     return sheet ? dynamic_cast<IDirectPriceEntryObject*>(sheet->GetDispObjAt(row, col)) : nullptr;
 }
 
+IDirectPriceEntryObject* CGXPriceEditControl::FindEditableObject(const gui::CGXGridView& grid, gridmodel::ROWCOL row,
+                                                                 gridmodel::ROWCOL col)
+{
+    IDirectPriceEntryObject* object = FindObject(grid, row, col);
+    return object && object->AllowsDirectPriceEntry() && object->CanEditCell(row, col) ? object : nullptr;
+}
+
 void CGXPriceEditControl::Commit(gui::CGXGridView& grid, const std::wstring& text)
 {
     gridmodel::ROWCOL row = 0;
     gridmodel::ROWCOL col = 0;
+    // Only a cell the object lets the trader edit now commits: direct entry
+    // may have been switched off, or the best price a quantity cell needs
+    // gone, since the edit began.
     if (m_modified && grid.GetCurrentCell(row, col))
-        if (IDirectPriceEntryObject* object = FindObject(grid, row, col))
+        if (IDirectPriceEntryObject* object = FindEditableObject(grid, row, col))
         {
             // A text that reads as no number (empty, a lone minus or
             // separator) commits nothing.
@@ -169,21 +179,26 @@ void CGXPriceEditControl::Commit(gui::CGXGridView& grid, const std::wstring& tex
     m_modified = false;
 }
 
-void CGXPriceEditControl::BeginInPlaceEdit(gui::CGXGridView& grid)
+bool CGXPriceEditControl::BeginInPlaceEdit(gui::CGXGridView& grid)
 {
     if (grid.IsCurrentCellEditing())
-        return;
+        return true;
     gridmodel::ROWCOL row = 0;
     gridmodel::ROWCOL col = 0;
     if (!grid.GetCurrentCell(row, col))
-        return;
+        return false;
+    // Only a cell of an object that takes typed prices, and that this cell
+    // may take now, is edited.
+    IDirectPriceEntryObject* object = FindEditableObject(grid, row, col);
+    if (!object)
+        return false;
     RecreateFormatter();
     m_editMode = inPlaceMode;
-    if (IDirectPriceEntryObject* object = FindObject(grid, row, col))
-        object->BeginCellEdit(row, col);
+    object->BeginCellEdit(row, col);
     const bool modified = m_modified;
     grid.edit(grid.GetTableModel().index(static_cast<int>(row - 1), static_cast<int>(col - 1)));
     m_modified = modified;
+    return grid.IsCurrentCellEditing();
 }
 
 void CGXPriceEditControl::Draw(QPainter& painter, const QRect& rect, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
@@ -242,9 +257,8 @@ bool CGXPriceEditControl::OnKeyDown(gui::CGXGridView& grid, int key, Qt::Keyboar
     RecreateFormatter();
     gridmodel::ROWCOL row = 0;
     gridmodel::ROWCOL col = 0;
-    IDirectPriceEntryObject* object = grid.GetCurrentCell(row, col) ? FindObject(grid, row, col) : nullptr;
-    if (!MatchesPriceSyntax(std::wstring(1, typed)) || !object || !object->AllowsDirectPriceEntry() ||
-        !object->CanEditCell(row, col))
+    IDirectPriceEntryObject* object = grid.GetCurrentCell(row, col) ? FindEditableObject(grid, row, col) : nullptr;
+    if (!MatchesPriceSyntax(std::wstring(1, typed)) || !object)
         return true;
     m_editMode = typingMode;
     m_modified = true;
@@ -257,11 +271,14 @@ bool CGXPriceEditControl::OnDoubleClick(gui::CGXGridView& grid, gridmodel::ROWCO
     IDirectPriceEntryObject* object = FindObject(grid, row, col);
     const auto* design = dynamic_cast<const IDesignModeGridWindow*>(&grid);
     if (object && !object->AllowsDirectPriceEntry() && design)
-        return object->OnPriceCellDoubleClick(row, col, design->IsDesignMode(), *this);
-    // Editing starts in place; the grid decides whether its own handling
-    // follows.
-    BeginInPlaceEdit(grid);
-    return false;
+    {
+        object->OnPriceCellDoubleClick(row, col, design->IsDesignMode(), *this);
+        // Whatever the object made of it, the cell itself is not edited.
+        return true;
+    }
+    // Editing starts in place, and the grid decides whether its own
+    // handling follows; a cell that may not be edited now takes nothing.
+    return !BeginInPlaceEdit(grid);
 }
 
 bool CGXPriceEditControl::OnEditKey(gui::CGXGridView& grid, QWidget& window, QKeyEvent& event)

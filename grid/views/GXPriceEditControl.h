@@ -44,8 +44,10 @@ public:
     bool IsModified() const { return m_modified; }
     EditMode GetEditMode() const { return m_editMode; }
 
-    // Starts editing the current cell with its value (F2, double-click).
-    void BeginInPlaceEdit(gui::CGXGridView& grid);
+    // Starts editing the current cell with its value (F2, double-click)
+    // when the object under it takes typed prices and lets the trader edit
+    // that cell; true when the cell is being edited.
+    bool BeginInPlaceEdit(gui::CGXGridView& grid);
 
     // Kit hooks.
     void Draw(QPainter& painter, const QRect& rect, gridmodel::ROWCOL row, gridmodel::ROWCOL col,
@@ -61,8 +63,9 @@ public:
     // being edited.
     bool OnKeyDown(gui::CGXGridView& grid, int key, Qt::KeyboardModifiers modifiers) override;
     // A double-click on a cell of the control: an object that takes no
-    // typed prices handles it (its answer), else editing begins in place and
-    // the answer is false: the grid's own handling may follow.
+    // typed prices handles it and the cell is not edited (true); else
+    // editing begins in place and the answer is false, so the grid's own
+    // handling may follow, or, for a cell that may not be edited, true.
     bool OnDoubleClick(gui::CGXGridView& grid, gridmodel::ROWCOL row, gridmodel::ROWCOL col);
 
     // The edit window's keys, before the window's own handling: answers
@@ -76,6 +79,10 @@ private:
     void Commit(gui::CGXGridView& grid, const std::wstring& text);
     static IDirectPriceEntryObject* FindObject(const gui::CGXGridView& grid, gridmodel::ROWCOL row,
                                                gridmodel::ROWCOL col);
+    // The object under the cell when it takes typed prices and lets the
+    // trader edit that cell now; else null.
+    static IDirectPriceEntryObject* FindEditableObject(const gui::CGXGridView& grid, gridmodel::ROWCOL row,
+                                                       gridmodel::ROWCOL col);
 
     int m_formatKind;
     std::unique_ptr<CLocaleNumberBase> m_formatter;

@@ -1,5 +1,6 @@
 #include "platform/gui/Dialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -175,6 +176,14 @@ void CheckDlgButton(QWidget* dialog, int id, int check)
     }
     if (button->isCheckable())
         button->setChecked(check == 1);
+}
+
+void GroupRadioButtons(QWidget* dialog, std::initializer_list<int> ids)
+{
+    auto* group = new QButtonGroup(dialog);
+    for (const int id : ids)
+        if (auto* radio = qobject_cast<QAbstractButton*>(FindDlgItem(dialog, id)))
+            group->addButton(radio);
 }
 
 namespace

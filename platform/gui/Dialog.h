@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <QDialog>
@@ -67,6 +68,10 @@ QWidget* FindDlgItem(const QWidget* parent, int id);
 // it without a notification.
 int IsDlgButtonChecked(const QWidget* dialog, int id);
 void CheckDlgButton(QWidget* dialog, int id, int check);
+// Makes the radio buttons of the dialog with these ids a group of their own:
+// checking one clears only the others of the group. The radios of one
+// template otherwise act as one group.
+void GroupRadioButtons(QWidget* dialog, std::initializer_list<int> ids);
 
 // A control's notification (WM_COMMAND) to the dialog it stands in: the
 // nearest CDialog among its ancestors hears it through OnCommand. Nothing

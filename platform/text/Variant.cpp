@@ -32,7 +32,10 @@ NumberSymbols GetNumberSymbols(LCID locale)
     const std::locale user = GetUserDefaultLocale();
     const auto& punct = std::use_facet<std::numpunct<wchar_t>>(user);
     symbols.decimal = punct.decimal_point();
-    symbols.group = punct.thousands_sep();
+    // Without a grouping there is no group symbol, whatever character the
+    // facet reports (the standard library reports "," for settings whose
+    // group symbol is empty, also where "," is the decimal symbol).
+    symbols.group = punct.grouping().empty() ? wchar_t{0} : punct.thousands_sep();
     symbols.grouping.clear();
     for (char size : punct.grouping())
     {

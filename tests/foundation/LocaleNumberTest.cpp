@@ -255,3 +255,46 @@ TEST(UserLocaleNumbers, PinnedBritishLocale)
     }
     ReloadUserLocales();
 }
+
+// Regional settings whose decimal symbol is "," and which have no group
+// symbol (Portuguese, Bulgarian): the standard library reports "," as their
+// group symbol too, which is none. Typed numbers read with the decimal
+// comma, and numbers are written without groups.
+TEST(UserLocaleNumbers, DecimalCommaLocalesWithoutAGroupSymbol)
+{
+    for (const char* name : {"pt_PT.UTF-8", "bg_BG.UTF-8"})
+    {
+        SCOPED_TRACE(name);
+        {
+            testsupport::PinnedEnvironmentLocale pinned(name);
+            ReloadUserLocales();
+            SetDisplayNumbersWithGroupSeparators(true);
+            const CLocaleNumberBase& numbers = GetUserNumberLocale();
+            ASSERT_EQ(L',', numbers.GetDecimalSeparator()) << "the locale is not installed";
+            EXPECT_NE(L',', numbers.GetThousandsSeparator());
+            struct Case
+            {
+                const wchar_t* text;
+                std::optional<double> value;
+            };
+            for (const Case& c : {Case{L"1,5", 1.5}, Case{L"1234,5", 1234.5}, Case{L"-0,25", -0.25},
+                                  Case{L"1,2,3", std::nullopt}})
+            {
+                double value = 0;
+                EXPECT_EQ(numbers.ParseDouble(c.text, value), c.value.has_value()) << c.text;
+                if (c.value)
+                    EXPECT_EQ(*c.value, value) << c.text;
+            }
+            std::wstring text;
+            numbers.Format(1234.5, 0, 2, text, true);
+            EXPECT_EQ(L"1234,5", text);
+            EXPECT_EQ(L"-1234567,891", FormatDoubleText(-1234567.891, 7));
+            const auto fresh = CreateLocaleNumberFormat(0);
+            double value = 0;
+            EXPECT_TRUE(fresh->ParseDouble(L"1,5", value));
+            EXPECT_EQ(1.5, value);
+            SetDisplayNumbersWithGroupSeparators(false);
+        }
+        ReloadUserLocales();
+    }
+}

@@ -134,15 +134,25 @@ TEST(MarketEventTargetsTest, SectionAgainstHandBuiltBytes)
 
 TEST(MarketEventTargetsTest, BrokenLocatorsAndShortData)
 {
-    // The second locator's section is intact but of version 0: it is passed
-    // over and the rest reads.
-    const auto withVersionZero = [](bool last) {
+    // One locator's own section is intact but cannot be read: of version 0,
+    // or too short for a locator's six values. In the middle it is passed
+    // over and the rest reads; as the last one it fails the targets, whose
+    // groups are then not read.
+    enum EBroken
+    {
+        VersionZero,
+        TooShort,
+    };
+    const auto withBrokenLocator = [](EBroken broken, bool last) {
         Wire wire;
         wire.Open().I32(3);
         for (int i = 0; i < 3; ++i)
         {
-            const bool broken = last ? i == 2 : i == 1;
-            wire.Open().U8(broken ? 0 : 1).U32(10 + i).U32(0).U32(0).U32(0).U32(0).U32(0).Close();
+            const bool isBroken = last ? i == 2 : i == 1;
+            if (isBroken && broken == TooShort)
+                wire.Open().U8(1).U32(10 + i).U32(0).Close();
+            else
+                wire.Open().U8(isBroken ? 0 : 1).U32(10 + i).U32(0).U32(0).U32(0).U32(0).U32(0).Close();
         }
         uint8_t raw[16];
         platform::GuidToBytes(GroupGuid(1), raw);
@@ -156,15 +166,18 @@ TEST(MarketEventTargetsTest, BrokenLocatorsAndShortData)
         staticdatatest::Load(blob, bytes);
         return targets.Read(blob);
     };
-    CMarketEventTargets middle;
-    ASSERT_TRUE(read(withVersionZero(false), middle));
-    EXPECT_EQ((CMarketEventTargets::CInstruments{CInstLocator(10, 0, 0, 0, 0), CInstLocator(12, 0, 0, 0, 0)}),
-              middle.GetInstruments());
-    EXPECT_TRUE(middle.ContainsGroup(GroupGuid(1)));
-    // A broken last locator fails the targets; the groups are not read.
-    CMarketEventTargets last;
-    EXPECT_FALSE(read(withVersionZero(true), last));
-    EXPECT_FALSE(last.ContainsGroup(GroupGuid(1)));
+    for (const EBroken broken : {VersionZero, TooShort})
+    {
+        SCOPED_TRACE(broken);
+        CMarketEventTargets middle;
+        ASSERT_TRUE(read(withBrokenLocator(broken, false), middle));
+        EXPECT_EQ((CMarketEventTargets::CInstruments{CInstLocator(10, 0, 0, 0, 0), CInstLocator(12, 0, 0, 0, 0)}),
+                  middle.GetInstruments());
+        EXPECT_TRUE(middle.ContainsGroup(GroupGuid(1)));
+        CMarketEventTargets last;
+        EXPECT_FALSE(read(withBrokenLocator(broken, true), last));
+        EXPECT_FALSE(last.ContainsGroup(GroupGuid(1)));
+    }
 
     // Counts beyond the data, and negative ones, fail.
     for (const Bytes& bytes : {Bytes(Wire().Open().I32(0x7FFFFFFF).Close()), Bytes(Wire().Open().I32(-1).Close()),

@@ -8,6 +8,11 @@ CBestDealChooser::XInvalidStep::XInvalidStep()
 {
 }
 
+CBestDealChooser::XTooLarge::XTooLarge()
+    : XRefused(L"The prices on this side offer too many quantities to choose from; the trade cannot be made.")
+{
+}
+
 void CBestDealChooser::RequireValidSteps(const CDealChooserPriceAdaptor& adaptor, CCandidate first, CCandidate last)
 {
     for (CCandidate candidate = first; candidate != last; ++candidate)

@@ -32,11 +32,18 @@ public:
     using CDeal = std::pair<const CZQRecord*, CQuantity>;
     using CDeals = std::vector<CDeal>;
 
-    // A search that ran past its time limit; the text is the limit's.
-    class XTimeout : public kx::_std_exception<std::runtime_error>
+    // A choice the chooser refuses to make; its text says why, to be shown
+    // to the trader, and the trade is not made.
+    class XRefused : public kx::_std_exception<std::runtime_error>
     {
     public:
-        explicit XTimeout(const std::wstring& message) : kx::_std_exception<std::runtime_error>(message) {}
+        explicit XRefused(const std::wstring& message) : kx::_std_exception<std::runtime_error>(message) {}
+    };
+    // A search that ran past its time limit; the text is the limit's.
+    class XTimeout : public XRefused
+    {
+    public:
+        explicit XTimeout(const std::wstring& message) : XRefused(message) {}
     };
     // A candidate whose quantity step is not above zero: no quantity can be
     // stepped or searched with it, so the trade is refused before any work.
@@ -44,6 +51,13 @@ public:
     {
     public:
         XInvalidStep();
+    };
+    // Candidates offering more quantities than a search may hold: refused
+    // before the search holds or works through them.
+    class XTooLarge : public XRefused
+    {
+    public:
+        XTooLarge();
     };
 
     virtual ~CBestDealChooser() = default;

@@ -960,9 +960,9 @@ template <typename Step> bool CDealEntryDlg::Guarded(Step step)
     {
         return step();
     }
-    catch (const CBestDealChooser::XTimeout& timeout)
+    catch (const CBestDealChooser::XRefused& refused)
     {
-        ShowChooserRefusal(GetExceptionMessage(timeout));
+        ShowChooserRefusal(GetExceptionMessage(refused));
     }
     catch (const CBestDealChooser::XInvalidStep& invalid)
     {

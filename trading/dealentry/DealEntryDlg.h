@@ -159,9 +159,9 @@ private:
     void ClearError();
     bool ValidateBroker();
     bool Validate();
-    // Runs the step and reports the chooser's refusal (a time-out, a
-    // quantity step that is not valid) like the launchers do; false when
-    // it was refused.
+    // Runs the step and reports the chooser's refusal (a time-out, too many
+    // quantities, a quantity step that is not valid) like the launchers do;
+    // false when it was refused.
     template <typename Step> bool Guarded(Step step);
     void ShowChooserRefusal(const std::wstring& text);
 

@@ -45,9 +45,9 @@ template <typename Make> bool CDealEntryLauncher::Launch(Make make, int armFlag)
     {
         return false;
     }
-    catch (const CBestDealChooser::XTimeout& timeout)
+    catch (const CBestDealChooser::XRefused& refused)
     {
-        return Refuse(timeout);
+        return Refuse(refused);
     }
     catch (const CBestDealChooser::XInvalidStep& invalid)
     {

@@ -70,7 +70,7 @@ public:
 
     // From a clicked price: its locator, side and attribute values, and the
     // deals chosen from it. Throws XNoPrice when nothing can be dealt and the
-    // chooser's XTimeout or XInvalidStep.
+    // chooser's refusals (CBestDealChooser::XRefused) and XInvalidStep.
     CDealORDOActioner(Zentry::ServerConnection::COrdoSession& session, int32_t tradeMode, int32_t company,
                       int32_t trader, const CZQRecord& price);
     // From the best tradable price of the instrument's side, with default

@@ -4,6 +4,7 @@
 #include "trading/dealentry/LotCombinationSearch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 #include <vector>
 
@@ -22,6 +23,7 @@ bool COTCBestDealChooser::Choose(CCandidate first, CCandidate last)
 {
     m_paths.clear();
     m_lots.reset();
+    m_extensions = 0;
     RequireValidSteps(*m_adaptor, first, last);
     m_predicate->Reset();
     m_timeLimit.Start();
@@ -75,6 +77,15 @@ void COTCBestDealChooser::AddPrice(const CZQRecord& price)
     const CQuantity minimum = m_adaptor->GetMinimumDealQuantity(price);
     const CQuantity maximum = m_adaptor->GetMaximumDealQuantity(price);
     const CQuantity step = m_adaptor->GetQuantityStep(price);
+    if (!(maximum < minimum))
+    {
+        // Counted before any of this price's work: a side past the bound is
+        // refused without holding or stepping through its quantities.
+        const double steps = std::floor((maximum.ToDouble() - minimum.ToDouble()) / step.ToDouble()) + 1;
+        m_extensions += steps * (static_cast<double>(m_paths.size()) + 1);
+        if (!(m_extensions <= kMaxExtensions))
+            throw XTooLarge();
+    }
     // Every candidate is made from the map as it stood before this price,
     // so the price is never combined with itself.
     std::vector<CPathPtr> candidates;

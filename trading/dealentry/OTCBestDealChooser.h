@@ -4,7 +4,9 @@
 // every achievable quantity it keeps the best combination (lowest cumulative
 // stored value, or highest with reversed ordering; ties keep the combination
 // of the better-ranked prices). The search runs under a wall-clock limit and
-// ends with XTimeout when it passes it. With the default predicate and
+// ends with XTimeout when it passes it; its memory and work are bounded
+// too (kMaxExtensions), past which it refuses the side. With the default
+// predicate and
 // candidates whose quantities and values fit whole lots, the same search
 // runs in whole lots (CLotCombinationSearch); otherwise, and always with a
 // caller's own predicate, over the map of shared paths.
@@ -83,6 +85,12 @@ public:
     // Whether the last Choose searched in whole lots.
     bool SearchedInLots() const noexcept { return m_lots != nullptr; }
 
+    // The search over paths makes one extension for each quantity step of a
+    // price and each path held before it, and holds at most that many paths:
+    // a side whose extensions would pass this many is refused with
+    // XTooLarge, each price before its own work starts.
+    static constexpr double kMaxExtensions = 1 << 20;
+
 private:
     void AddPrice(const CZQRecord& price);
     // The extension of the path (null: the empty one) by the part, or null.
@@ -96,4 +104,6 @@ private:
     std::unique_ptr<CPathPredicate> m_predicate;
     bool m_reversedOrdering;
     CChooserTimeLimit m_timeLimit;
+    // The extensions the search over paths has been asked for since Choose.
+    double m_extensions = 0;
 };

@@ -487,21 +487,22 @@ void CManageMarketEventsDlg::UpdateButtons()
         return;
     const size_t selected = SelectedRows().size();
     const bool manage = CanManageMarketEvents(GetCurrentSession());
-    auto enable = [this](int id, bool enabled) {
+    for (const int id : {kAddId, kViewId, kCopyId, kDeleteId, kUpdateStatusId})
         if (QWidget* button = GetDlgItem(id))
-            button->setEnabled(enabled);
-    };
-    enable(kAddId, manage);
-    enable(kViewId, selected == 1);
-    enable(kCopyId, manage && selected == 1);
-    enable(kDeleteId, manage && selected >= 1);
-    enable(kUpdateStatusId, manage && selected >= 1);
+            button->setEnabled(IsButtonAllowed(id, manage, selected));
 }
 
-bool CManageMarketEventsDlg::IsButtonEnabled(int id) const
+bool CManageMarketEventsDlg::IsButtonAllowed(int button, bool manage, size_t selected)
 {
-    const QWidget* button = GetDlgItem(id);
-    return button && button->isEnabled();
+    switch (button)
+    {
+    case kAddId: return manage;
+    case kViewId: return selected == 1;
+    case kCopyId: return manage && selected == 1;
+    case kDeleteId:
+    case kUpdateStatusId: return manage && selected >= 1;
+    default: return false;
+    }
 }
 
 void CManageMarketEventsDlg::ShowControlsForRights()
@@ -601,6 +602,18 @@ bool CManageMarketEventsDlg::OnCommand(int id, int code)
 
 void CManageMarketEventsDlg::RunCommand(int id)
 {
+    RunCommandFor(id, TakeCommandTarget());
+}
+
+void CManageMarketEventsDlg::RunCommandFor(int id, const CCommandTarget& target)
+{
+    // The command, its questions and its dialogs work on the target.
+    struct CRunning
+    {
+        const CCommandTarget*& command;
+        const CCommandTarget* before;
+        ~CRunning() { command = before; }
+    } running{m_command, std::exchange(m_command, &target)};
     switch (id)
     {
     case kAddId:
@@ -673,7 +686,24 @@ CManageMarketEventsDlg::CCommandTarget CManageMarketEventsDlg::TakeCommandTarget
     target.accountKey = GetSelectedAccountKey();
     target.session = Zentry::ServerConnection::COrdoSessionHandle(GetCurrentSession());
     target.ids = SelectedIds();
+    target.manage = CanManageMarketEvents(GetCurrentSession());
     return target;
+}
+
+bool CManageMarketEventsDlg::IsCommandAllowed(int button) const
+{
+    // As the window's buttons were enabled for the target's session and
+    // rows when the command was taken.
+    return IsButtonAllowed(button, m_command->manage, m_command->ids.size());
+}
+
+std::vector<CMarketEventPtr> CManageMarketEventsDlg::CommandEvents(COrdoSession& session) const
+{
+    std::vector<CMarketEventPtr> events;
+    for (const int32_t id : m_command->ids)
+        if (CMarketEventPtr event = session.GetMarketEventsCache().GetMarketEvent(id))
+            events.push_back(std::move(event));
+    return events;
 }
 
 COrdoSession* CManageMarketEventsDlg::CheckCommandSession(const CCommandTarget& target) const
@@ -688,18 +718,6 @@ COrdoSession* CManageMarketEventsDlg::CheckCommandSession(const CCommandTarget& 
     return session;
 }
 
-void CManageMarketEventsDlg::RunCommandDialog(gui::CDialog& dialog)
-{
-    const CCommandTarget target = TakeCommandTarget();
-    struct CRunning
-    {
-        const CCommandTarget*& command;
-        const CCommandTarget* before;
-        ~CRunning() { command = before; }
-    } running{m_command, std::exchange(m_command, &target)};
-    RunDialog(dialog);
-}
-
 void CManageMarketEventsDlg::FlashCaption()
 {
     ++m_flashes;
@@ -708,28 +726,27 @@ void CManageMarketEventsDlg::FlashCaption()
 
 void CManageMarketEventsDlg::RunEventDialog(int mode, const CMarketEventPtr& event, bool presetTargetMode)
 {
-    CMarketEventDlg dialog(this, *this, m_sessions, GetSelectedAccountKey(), mode, m_trees);
+    CMarketEventDlg dialog(this, *this, m_sessions, m_command->accountKey, mode, m_trees);
     if (presetTargetMode)
         dialog.SetTargetMode(m_lastTargetsNotInstruments ? 1 : 0);
     if (event)
         dialog.SetEvent(event);
-    RunCommandDialog(dialog);
+    RunDialog(dialog);
 }
 
 COrdoSession* CManageMarketEventsDlg::StartEditCommand(int button) const
 {
-    if (!IsButtonEnabled(button))
+    if (!IsCommandAllowed(button))
         return nullptr;
-    COrdoSession* session = CheckSession();
+    COrdoSession* session = CheckCommandSession(*m_command);
     return session && CheckRights(*session, true) ? session : nullptr;
 }
 
-bool CManageMarketEventsDlg::RefuseFixedEvents() const
+bool CManageMarketEventsDlg::RefuseFixedEvents(COrdoSession& session) const
 {
-    for (int row : SelectedRows())
+    for (const CMarketEventPtr& event : CommandEvents(session))
     {
-        const CMarketEvent* event = GetRowEvent(row);
-        if (event && (event->GetStatus() == MarketEventExpired || event->GetStatus() == MarketEventTemplate))
+        if (event->GetStatus() == MarketEventExpired || event->GetStatus() == MarketEventTemplate)
         {
             platform::MessageBox(kCannotUpdateText, kCannotUpdateCaption, platform::MB_OK | platform::MB_ICONWARNING,
                                  static_cast<QWidget*>(const_cast<CManageMarketEventsDlg*>(this)));
@@ -748,42 +765,42 @@ void CManageMarketEventsDlg::OnAdd()
 
 void CManageMarketEventsDlg::OnCopy()
 {
-    if (!StartEditCommand(kCopyId))
+    COrdoSession* session = StartEditCommand(kCopyId);
+    if (!session)
         return;
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty() || !GetRowEvent(rows.front()))
+    const std::vector<CMarketEventPtr> events = CommandEvents(*session);
+    if (events.empty())
         return;
     // The dialog prefills from a copy that stays valid while a pushed change
-    // rebuilds the list underneath it.
-    RunEventDialog(CMarketEventDlg::ModeAdd, std::make_shared<CMarketEvent>(*GetRowEvent(rows.front())), false);
+    // replaces the cached event underneath it.
+    RunEventDialog(CMarketEventDlg::ModeAdd, std::make_shared<CMarketEvent>(*events.front()), false);
 }
 
 void CManageMarketEventsDlg::OnView()
 {
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty())
+    if (!IsCommandAllowed(kViewId))
         return;
-    COrdoSession* session = CheckSession();
+    COrdoSession* session = CheckCommandSession(*m_command);
     if (!session || !CheckRights(*session, false))
         return;
-    if (const CMarketEvent* event = GetRowEvent(rows.front()))
-        RunEventDialog(CMarketEventDlg::ModeView, std::make_shared<CMarketEvent>(*event), false);
+    const std::vector<CMarketEventPtr> events = CommandEvents(*session);
+    if (!events.empty())
+        RunEventDialog(CMarketEventDlg::ModeView, std::make_shared<CMarketEvent>(*events.front()), false);
 }
 
 void CManageMarketEventsDlg::OnDelete()
 {
-    if (SelectedRows().empty() || !StartEditCommand(kDeleteId))
+    if (!StartEditCommand(kDeleteId))
         return;
-    const CCommandTarget target = TakeCommandTarget();
     if (platform::MessageBox(kConfirmDeleteText, kConfirmDeleteCaption, platform::MB_YESNO | platform::MB_ICONQUESTION,
                              static_cast<QWidget*>(this)) != platform::IDYES)
         return;
-    COrdoSession* session = CheckCommandSession(target);
+    COrdoSession* session = CheckCommandSession(*m_command);
     if (!session)
         return;
     try
     {
-        session->GetMarketEventsCache().DeleteMarketEvents(target.ids);
+        session->GetMarketEventsCache().DeleteMarketEvents(m_command->ids);
     }
     catch (const std::exception& error)
     {
@@ -793,26 +810,26 @@ void CManageMarketEventsDlg::OnDelete()
 
 void CManageMarketEventsDlg::OnEnableOrDisable(int32_t status)
 {
-    COrdoSession* session = CheckSession();
+    if (m_command->ids.empty())
+        return;
+    COrdoSession* session = CheckCommandSession(*m_command);
     // Enabling needs the right to change market events, disabling the right
     // to see them (the list's menu offers it with the first only; the
     // server decides).
-    if (!session || !CheckRights(*session, status == MarketEventEnabled) || RefuseFixedEvents())
+    if (!session || !CheckRights(*session, status == MarketEventEnabled) || RefuseFixedEvents(*session))
         return;
     SendStatusForSelection(status);
 }
 
 void CManageMarketEventsDlg::OnUpdateStatus()
 {
-    if (!StartEditCommand(kUpdateStatusId) || RefuseFixedEvents())
+    COrdoSession* session = StartEditCommand(kUpdateStatusId);
+    if (!session || RefuseFixedEvents(*session))
         return;
     std::optional<int32_t> common;
     bool mixed = false;
-    for (int row : SelectedRows())
+    for (const CMarketEventPtr& event : CommandEvents(*session))
     {
-        const CMarketEvent* event = GetRowEvent(row);
-        if (!event)
-            continue;
         const int32_t value = event->GetStatus() == MarketEventEnabled ? CMarketEventStatusDlg::kAllEnabled
                                                                        : CMarketEventStatusDlg::kAllDisabled;
         if (!common)
@@ -823,7 +840,7 @@ void CManageMarketEventsDlg::OnUpdateStatus()
     CMarketEventStatusDlg dialog(*this);
     if (common && !mixed)
         dialog.SetPresetStatus(*common);
-    RunCommandDialog(dialog);
+    RunDialog(dialog);
 }
 
 bool CManageMarketEventsDlg::SendStatusForSelection(int32_t status)
@@ -907,10 +924,13 @@ void CManageMarketEventsDlg::OnContextMenu(const QPoint& at)
     std::unique_ptr<platform::Menu> popup = BuildContextMenu();
     if (!menus || !popup)
         return;
+    // The command chosen goes to the server and rows the menu was opened
+    // for, whatever the window shows once the menu has closed.
+    const CCommandTarget target = TakeCommandTarget();
     const int command = menus->TrackPopupMenu(*popup, platform::TPM_RETURNCMD, at.x(),
                                               at.y(), gui::WindowOf(this), nullptr);
     if (command != 0)
-        RunCommand(command);
+        RunCommandFor(command, target);
 }
 
 void CManageMarketEventsDlg::OnMarketEventsChanged()

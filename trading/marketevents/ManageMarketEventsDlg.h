@@ -154,7 +154,8 @@ public:
     // The event of a row (valid until the next rebuild), or null.
     CMarketEvent* GetRowEvent(int row) const;
 
-    // Runs a command of a button, menu item or key.
+    // Runs a command of a button, menu item or key on the session and rows
+    // selected now.
     void RunCommand(int id);
     // The list's context menu as it would open now (the first popup of menu
     // 261 with its items greyed); null without the menu resource.
@@ -220,32 +221,43 @@ private:
     CColumnWidths MergedColumnWidths() const;
     std::vector<int> SelectedRows() const;
     std::vector<int32_t> SelectedIds() const;
-    bool IsButtonEnabled(int id) const;
 
-    // What a command acts on, taken when it starts: the session whose rows
-    // were chosen and the ids of the chosen rows, in list order.
+    // What a command acts on, taken when it starts (a context menu's before
+    // the menu opens): the session whose rows were chosen, the ids of the
+    // chosen rows in list order, and whether the manage test passed.
     struct CCommandTarget
     {
         int32_t accountKey = 0;
         Zentry::ServerConnection::COrdoSessionHandle session;
         std::vector<int32_t> ids;
+        bool manage = false;
     };
     CCommandTarget TakeCommandTarget() const;
+    // Runs the command on the target; its questions, dialogs and requests
+    // all go to the target.
+    void RunCommandFor(int id, const CCommandTarget& target);
     // The target's session while it lives and is still its account's; else
     // null, after saying so as the session check does.
     Zentry::ServerConnection::COrdoSession* CheckCommandSession(const CCommandTarget& target) const;
-    // Runs a dialog of a command, whose requests go to the command's target.
-    void RunCommandDialog(gui::CDialog& dialog);
+    // Whether a command button is enabled with or without the right to
+    // manage events and this many rows selected.
+    static bool IsButtonAllowed(int button, bool manage, size_t selected);
+    // Whether the button of the running command was enabled for its target.
+    bool IsCommandAllowed(int button) const;
+    // The cached events of the running command's rows that the session still
+    // holds, in the rows' order.
+    std::vector<CMarketEventPtr> CommandEvents(Zentry::ServerConnection::COrdoSession& session) const;
 
     // The two checks of every command; each says why it failed.
     Zentry::ServerConnection::COrdoSession* CheckSession() const;
     bool CheckRights(Zentry::ServerConnection::COrdoSession& session, bool edit) const;
     void ShowError(const std::exception& error) const;
-    // The session of a command that changes events, when its button is
-    // enabled and both checks pass; else null (after saying why).
+    // The session of a running command that changes events, when its button
+    // was enabled and both checks pass; else null (after saying why).
     Zentry::ServerConnection::COrdoSession* StartEditCommand(int button) const;
-    // True, after saying so, when an Expired or Template event is selected.
-    bool RefuseFixedEvents() const;
+    // True, after saying so, when an Expired or Template event is among the
+    // running command's.
+    bool RefuseFixedEvents(Zentry::ServerConnection::COrdoSession& session) const;
 
     void OnAdd();
     void OnCopy();
@@ -269,7 +281,7 @@ private:
     std::vector<CMarketEventPtr> m_heldEvents;
     // The session whose events the list shows.
     Zentry::ServerConnection::COrdoSessionHandle m_listed;
-    // The command whose dialog runs; null otherwise.
+    // The running command's target; null otherwise.
     const CCommandTarget* m_command = nullptr;
     std::map<int, int> m_columnIndex;
     CColumnWidths m_columnWidths;

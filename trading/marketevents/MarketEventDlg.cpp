@@ -268,7 +268,10 @@ bool CMarketEventDlg::OnInitDialog()
             if (header && header->code == CKXTreeCtrl::TVN_CHECKCHANGE && !m_loading)
                 UpdateControls();
         });
-    // 3. The target mode.
+    // 3. The target mode. The targets' radios and the status action's
+    // override and revert radios are two groups.
+    gui::GroupRadioButtons(this, {kInstrumentsRadioId, kGroupsRadioId});
+    gui::GroupRadioButtons(this, {kOverrideId, kRevertId});
     Check(kInstrumentsRadioId, m_targetMode == 0);
     Check(kGroupsRadioId, m_targetMode != 0);
     // 4. The combo boxes.

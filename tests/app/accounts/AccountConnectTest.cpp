@@ -5,9 +5,18 @@
 #include "tests/app/AccountConnectFixture.h"
 #include "tests/NetUtils/TlsTesting.h"
 
+#include "app/accounts/CompanyTraderSelectionUI.h"
+#include "app/accounts/ZQFavoriteSelectDlg.h"
+#include "platform/gui/Dialog.h"
 #include "platform/text/Text.h"
 #include "platform/threads/NestedLoop.h"
 #include "session/SessionHandle.h"
+#include "settings/FavouriteSelectionManager.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTimer>
 
 namespace accountstest
 {
@@ -348,5 +357,47 @@ TEST_F(AccountConnect, FreeingARetiredSessionLeavesTheAccountsNewConnection)
     EXPECT_TRUE(account.IsConnected());
     std::wstring error;
     EXPECT_TRUE(account.GetSession()->ReloadPrices(error)) << platform::ToUtf8(error);
+}
+}
+
+namespace accountstest
+{
+// The favourites of an account that disconnects while the favourites editor
+// works on them stay as the account saved them until no nested loop runs:
+// the editor's restore writes into them and the favourites list filled
+// after it reads them.
+TEST_F(AccountConnect, FavouritesTheEditorWorksOnOutliveADisconnectInsideIt)
+{
+    testsupport::EnsureGuiApplication();
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+    GetFavouriteSelection(account);
+    CFavouriteSelectionManager* selection = FindFavouriteSelection(account);
+    ASSERT_NE(selection, nullptr);
+    QWidget host;
+    QComboBox companies(&host);
+    QComboBox traders(&host);
+    QListWidget list(&host);
+    CCompanyTraderSelectionUI favourites(account.GetSession()->GetTradingDB(), &selection->GetCompanies(), companies,
+                                         traders, list, host);
+    ASSERT_TRUE(favourites.FillFavourites());
+    ASSERT_EQ(list.count(), 1) << "only <Other>";
+    list.setCurrentRow(0);
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = dynamic_cast<CZQFavoriteSelectDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        edited = true;
+        account.Disconnect();
+        EXPECT_EQ(FindFavouriteSelection(account), nullptr);
+        editor->SendCommand(CZQFavoriteSelectDlg::kRestoreButton, gui::BN_CLICKED);
+    });
+    EXPECT_TRUE(favourites.OnFavouriteChosen());
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(list.count(), 1);
+    Zentry::ServerConnection::CRetiredSessions& held = core->GetRetiredSessions();
+    EXPECT_TRUE(held.Holds(account.key));
+    EXPECT_TRUE(held.FreeIfIdle());
+    EXPECT_TRUE(held.IsEmpty());
 }
 }

@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "grid/interests/InstDetailsInterest.h"
 #include "grid/interests/InstrumentGroupInterest.h"
 #include "grid/objects/PriceEntryTools.h"
 #include "grid/objects/ZentryPrice.h"
+#include "grid/views/BasicTradingGrid.h"
 #include "grid/views/GXPriceEditControl.h"
+#include "grid/workbook/GridSheet.h"
 #include "platform/framework/Archive.h"
 #include "records/SerializationContext.h"
 #include "settings/GeneralSettings.h"
@@ -19,6 +24,7 @@
 #include "tests/grid/GridTesting.h"
 #include "tests/grid/interests/PriceObjectSession.h"
 #include "tests/support/AnsweringPrompter.h"
+#include "tests/support/gui/GuiTest.h"
 
 namespace
 {
@@ -495,4 +501,113 @@ TEST(InstDetailsMidnight, TheValuesAreRewrittenJustAfterMidnightAlsoInDesignMode
     }
     EXPECT_EQ(timed.manager.GetPendingCount(), 0u);
     CInstrumentGroupInterest::SetUtcClock(nullptr);
+}
+
+namespace
+{
+// The details object on a sheet of a trading view, as the trader meets it:
+// keys and double-clicks reach its cells through the view and their price
+// entry controls.
+class InstDetailsView : public InstDetailsLive
+{
+protected:
+    ~InstDetailsView() override
+    {
+        // The objects go while the view they draw on is there.
+        sheet.RemoveDispObjsInRanges({gridmodel::CGXRange::Table()});
+        sheet.AttachGrid(nullptr);
+    }
+
+    // Places a direct-entry object on the view's sheet and shows the view.
+    CInstDetailsInterest& PlaceOnView()
+    {
+        view.OnCreate(0);
+        view.AttachSheet(&sheet);
+        sheet.AttachGrid(&view);
+        view.OnInitialUpdate();
+        auto object = std::make_unique<CInstDetailsInterest>(
+            context.get(), &view, 1, 1, DetailFields(kLiveFields), false, makers.subscribers.registry,
+            FakeSpecifier(kAccount, kPricedInstrument), false, false, uint8_t{0}, true);
+        CInstDetailsInterest& placed = *object;
+        sheet.AddDispObj(std::move(object));
+        placed.OnPlaced();
+        view.resize(900, 200);
+        view.show();
+        view.setFocus();
+        testsupport::ProcessEvents();
+        return placed;
+    }
+    QLineEdit* Editor() { return view.IsCurrentCellEditing() ? view.findChild<QLineEdit*>() : nullptr; }
+    // A key to the open edit, or to the view.
+    void Press(int key)
+    {
+        QWidget* target = Editor() ? static_cast<QWidget*>(Editor()) : static_cast<QWidget*>(&view);
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+        testsupport::ProcessEvents();
+    }
+    void DoubleClick(ROWCOL row, ROWCOL col)
+    {
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.CalcRectFromRowCol(row, col).center());
+        testsupport::ProcessEvents();
+    }
+
+    testsupport::CGuiApplication app;
+    // The sheet outlives the view, whose cells are the sheet's.
+    CGridSheet sheet{0};
+    CBasicTradingGrid view{nullptr, &m_passLoop};
+};
+}
+
+// F2, a double-click and a typed digit edit a best-price cell only while
+// direct entry is allowed, and a quantity cell only while the trader has a
+// best price on its side; Enter then sends nothing from a cell that may not
+// be edited.
+TEST_F(InstDetailsView, OnlyCellsTheTraderMayEditTakeTypedPrices)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    KeepingEntryTools tools;
+    ScopedDirectEntryTools installed(tools);
+    testsupport::AnsweringPrompter prompter;
+    CGeneralSettings& general = CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings();
+    CInstDetailsInterest& object = PlaceOnView();
+    struct Case
+    {
+        const char* name;
+        bool allowed;
+        ROWCOL col;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"bid price, direct entry off", false, kBestBidCol, false},
+        {"bid quantity without a best bid", true, kBestBidQuantityCol, false},
+        {"bid price", true, kBestBidCol, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        general.SetAllowDirectPriceEntry(c.allowed);
+        tools.checked.clear();
+        for (const int way : {0, 1})
+        {
+            view.SetCurrentCell(1, c.col);
+            view.setFocus();
+            if (way == 0)
+                Press(Qt::Key_F2);
+            else
+                DoubleClick(1, c.col);
+            EXPECT_EQ(view.IsCurrentCellEditing(), c.editable) << way;
+            for (const int key : {Qt::Key_1, Qt::Key_0, Qt::Key_5, Qt::Key_Return})
+                Press(key);
+            EXPECT_FALSE(view.IsCurrentCellEditing()) << way;
+        }
+        EXPECT_EQ(tools.checked.size(), c.editable ? 2u : 0u);
+        for (const auto& sent : tools.checked)
+            EXPECT_EQ(sent->GetPriceValue(), CZQRecord::CPrice(105)) << "the bid typed";
+        // The object itself takes a value only for such a cell.
+        tools.checked.clear();
+        object.BeginPriceEdit(1, c.col);
+        object.CommitPriceEdit(1, c.col, 101, false, false, nullptr);
+        EXPECT_EQ(tools.checked.size(), c.editable ? 1u : 0u);
+    }
+    EXPECT_TRUE(prompter.asked.empty());
 }

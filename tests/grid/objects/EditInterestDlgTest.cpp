@@ -8,7 +8,9 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include "grid/interests/InstDetailsInterest.h"
 #include "grid/interests/InterestContext.h"
+#include "grid/interests/InterestPropertiesEditor.h"
 #include "grid/interests/InterestReg.h"
 #include "grid/interests/PricesInterest.h"
 #include "grid/objects/EditInterestDlg.h"
@@ -549,5 +551,52 @@ TEST_F(EditInterestDlgTest, TheProgramsDialogsEditAPricesObjectAndInsertThroughT
     EXPECT_FALSE(dialogs.Run(nullptr, sources, 113, 105, collection, grid));
     SetInstSelectionPaneMaker(installed);
     CInterestContext::SetProcessWide(before);
+}
+}
+
+namespace edit_interest_dlg_test
+{
+// An instrument details object's properties through the program's editor:
+// the dialog opens with the object's fields, read-only flag and details
+// option, and the object made on OK has what the user chose there.
+TEST_F(EditInterestDlgTest, TheProgramsEditorOpensAndChangesAnInstrumentDetailsObject)
+{
+    CInterestContext* const contextBefore = CInterestContext::GetProcessWide();
+    CInterestContext::SetProcessWide(&context);
+    CEditInterestDialogs dialogs;
+    IInterestPropertiesEditor* const editorBefore = SetInterestPropertiesEditor(&dialogs);
+    CDetailsKind kind;
+    CServerDetailsInterestFieldList fields;
+    fields.AddField(1, 0);
+    CInstDetailsInterest object(&context, &grid, 1, 1, fields, false, sources, FakeSpecifier(7, kChosen), true, false,
+                                uint8_t{0}, false);
+    std::vector<int32_t> chosenFields;
+    WhenOpen([&](CEditInterestDlg& dialog) {
+        CEditFieldList& editor = dialog.GetFieldPane()->GetEditor();
+        EXPECT_EQ(editor.GetFieldList().GetCount(), 1u);
+        EXPECT_FALSE(Checked(dialog, CEditInterestDlg::kEditableCheck)) << "the object is read only";
+        EXPECT_FALSE(Enabled(dialog, CEditInterestDlg::kDetailsOptionCheck));
+        panes.last->Choose(7, kChosen, true);
+        AddFirstField(dialog);
+        for (size_t i = 0; i < editor.GetFieldList().GetCount(); ++i)
+        {
+            int32_t id = 0;
+            int32_t side = 0;
+            editor.GetFieldList().GetAt(i, id, side);
+            chosenFields.push_back(id);
+        }
+        Click(dialog, CEditInterestDlg::kEditableCheck);
+        Click(dialog, CEditInterestDlg::kDetailsOptionCheck);
+        Click(dialog, gui::IDOK);
+    });
+    std::unique_ptr<CGridDispObj> edited(object.EditProperties(nullptr));
+    auto* details = dynamic_cast<CInstDetailsInterest*>(edited.get());
+    ASSERT_NE(details, nullptr);
+    ASSERT_EQ(chosenFields.size(), 2u);
+    EXPECT_EQ(details->GetFields().GetIds(), chosenFields);
+    EXPECT_FALSE(details->IsReadOnly());
+    EXPECT_TRUE(details->IsDirectEntry());
+    SetInterestPropertiesEditor(editorBefore);
+    CInterestContext::SetProcessWide(contextBefore);
 }
 }

@@ -75,6 +75,23 @@ TEST(PriceSyntaxTest, CommittedValueIsCutToFourDecimals)
     }
 }
 
+// Under regional settings with a decimal comma and no group symbol
+// (Portuguese), a typed comma is the decimal symbol in either cell kind.
+TEST(PriceSyntaxTest, ADecimalCommaWithoutAGroupSymbolCommitsAsTyped)
+{
+    testsupport::PinnedEnvironmentLocale pinned("pt_PT.UTF-8");
+    for (const uint32_t id : {CGXPriceEditControl::kNumberId, CGXPriceEditControl::kCurrencyId})
+    {
+        CGXPriceEditControl control(id, id == CGXPriceEditControl::kNumberId ? 0 : 1, true, true);
+        for (const auto& [text, expected] : {std::pair{L"1,5", 1.5}, std::pair{L"101,25*", 101.25}})
+        {
+            double value = 0;
+            EXPECT_TRUE(control.ReadCommitValue(text, value)) << id;
+            EXPECT_DOUBLE_EQ(value, expected) << id;
+        }
+    }
+}
+
 // An instrument-details object that records what the cells hand it.
 class CEntryObject : public gridtest::TestObject, public IDirectPriceEntryObject
 {

@@ -146,6 +146,19 @@ TEST(Variant, TheUserLocaleGivesItsOwnSymbols)
     EXPECT_FALSE(Convert(L"1,5", VT_R8, v, LOCALE_EN_GB));
 }
 
+// Portuguese settings: a decimal comma and no group symbol (which the
+// standard library reports as "," too).
+TEST(Variant, ADecimalCommaWithoutAGroupSymbolReadsAsTheDecimal)
+{
+    testsupport::PinnedEnvironmentLocale portuguese("pt_PT.UTF-8");
+    VARIANT v;
+    ASSERT_TRUE(Convert(L"1,5", VT_R8, v, LOCALE_USER_DEFAULT));
+    EXPECT_DOUBLE_EQ(1.5, v.dblVal);
+    ASSERT_TRUE(Convert(L"1234,25", VT_R8, v, LOCALE_USER_DEFAULT));
+    EXPECT_DOUBLE_EQ(1234.25, v.dblVal);
+    EXPECT_FALSE(Convert(L"1,234,5", VT_R8, v, LOCALE_USER_DEFAULT));
+}
+
 namespace
 {
 struct Fields

@@ -320,6 +320,56 @@ std::vector<std::string> Answers(CBestDealChooser& chooser, const std::vector<CQ
 }
 }
 
+// The search over paths keeps one path for every achievable quantity, so a
+// side whose quantities pass what it may hold is refused, with the reason,
+// before it holds or steps through any of them: the work done for a side
+// just past the bound and for one a thousand times larger is the same.
+TEST(DealChoosersTest, ASideOfMoreQuantitiesThanTheSearchHoldsIsRefusedBeforeAnyWork)
+{
+    std::vector<std::uint64_t> reads;
+    for (const int64_t quantity : {int64_t{1} << 22, int64_t{1} << 32})
+    {
+        CBook book;
+        book.Ask(CPrice(100), quantity + 1);
+        CTickingClock clock;
+        COTCBestDealChooser chooser(std::make_unique<CTableAdaptor>(CQuantity(1), CQuantity(1)), false, nullptr,
+                                    60000, clock);
+        try
+        {
+            chooser.Choose(book.prices.begin(), book.prices.end());
+            ADD_FAILURE() << "searched " << quantity;
+        }
+        catch (const std::exception& refused)
+        {
+            EXPECT_EQ(GetExceptionMessage(refused),
+                      L"The prices on this side offer too many quantities to choose from; the trade cannot be made.");
+        }
+        reads.push_back(clock.m_now);
+    }
+    EXPECT_LE(reads[0], 4u);
+    EXPECT_EQ(reads[0], reads[1]);
+
+    // Two asks of 2000, whose combinations pass the bound: the second is
+    // refused before its combinations are made.
+    CBook book;
+    book.Ask(CPrice(100), 2000);
+    book.Ask(CPrice(101), 2000);
+    CTickingClock clock;
+    COTCBestDealChooser chooser(std::make_unique<CTableAdaptor>(CQuantity(1), CQuantity(1)), false,
+                                std::make_unique<CAcceptingPredicate>(), 60000, clock);
+    try
+    {
+        chooser.Choose(book.prices.begin(), book.prices.end());
+        ADD_FAILURE() << "searched the combinations";
+    }
+    catch (const std::exception& refused)
+    {
+        EXPECT_EQ(GetExceptionMessage(refused),
+                  L"The prices on this side offer too many quantities to choose from; the trade cannot be made.");
+    }
+    EXPECT_LT(clock.m_now, 10000u) << "the first ask's work only";
+}
+
 // The search in whole lots gives every answer the search over shared paths
 // gives, on random books: prices with ties and both signs, quantity rules of
 // their own with fractional steps and minimums, all-or-none prices, prices

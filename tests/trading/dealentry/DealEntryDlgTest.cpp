@@ -465,3 +465,27 @@ TEST_F(BrokerDealEntryTest, TheBrokersAreThePriceEntrysAndTheFavouriteOfTheSessi
         ReleaseFavouriteSelection(m_favourites);
     }
 }
+
+// Asks offering more quantities than the search for the best deal holds:
+// the trade is refused with the reason, and no dialog opens.
+TEST_F(DealEntryTest, ASideOfTooManyQuantitiesIsRefusedWithItsReason)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(0));
+    m_parts.ReplaceProperties(
+        [](InstrumentProperties::CRecord& record) {
+            record.PropertyFlags =
+                InstrumentProperties::Flags::ALLOW_VOLUME_DEALING | InstrumentProperties::Flags::ALLOW_SINGLE_DEALING;
+            record.QuantityIncrement = CZQRecord::CQuantity(1);
+        },
+        81);
+    Rest({.price = 100, .order = 1, .quantity = 1'000'000'000});
+    m_prompter.asked.clear();
+    CDealEntryLauncher launcher(Session(), nullptr);
+    EXPECT_FALSE(launcher.TradeQuantity(Find(1), 0));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].text,
+              L"The prices on this side offer too many quantities to choose from; the trade cannot be made.");
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Error");
+    EXPECT_TRUE(m_prompter.asked[0].flags & platform::MB_ICONERROR);
+}

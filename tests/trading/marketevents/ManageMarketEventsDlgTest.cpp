@@ -10,6 +10,11 @@
 #include "settings/PersistableDetails.h"
 #include "trading/marketevents/MarketEventStatusDlg.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
 #include <algorithm>
 #include <set>
 
@@ -516,4 +521,52 @@ TEST_F(ManageMarketEventsDlgTest, ARowWhoseTimeCannotBeShownKeepsItsOtherCells)
     EXPECT_EQ(window.GetList().GetItemText(row, window.GetColumnIndex(Window::ColumnName)), L"A halt");
     // The list draws again after the rebuild.
     EXPECT_TRUE(window.GetList().updatesEnabled());
+}
+
+// A command chosen from the context menu goes to the server and the rows
+// the menu was opened for: when that server went while the menu was open,
+// it says so and sends nothing, nor opens anything, for the server the
+// window shows afterwards.
+TEST_F(ManageMarketEventsDlgTest, AContextMenuCommandGoesOnlyToTheServerItWasOpenedFor)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession(std::string("user Ann secret 34\nuser Bob secret 34\n") + kEvents));
+    CTestEventsWindow& window = OpenWindow();
+    ShowFilters(true, true, true);
+    for (const int command : {Window::kMenuEnable, Window::kMenuAdd})
+    {
+        SCOPED_TRACE(command);
+        m_second.reset();
+        ASSERT_NO_FATAL_FAILURE(StartSecondSession());
+        gui::CComboBox& servers = window.GetServerBox();
+        ASSERT_TRUE(DispatchUntil([&servers] { return servers.GetCount() == 2; }));
+        servers.SetCurSel(1);
+        window.SendCommand(Window::kServerBoxId, gui::CBN_SELCHANGE);
+        ASSERT_EQ(window.GetSelectedAccountKey(), kSecondAccount);
+        Select({L"2"});
+        m_prompter.asked.clear();
+        bool chosen = false;
+        // While the menu is open Bob's session goes and the window turns to
+        // Ann's. Then the user chooses.
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+            m_second->Retire();
+            EXPECT_TRUE(DispatchUntil([&window] { return window.GetSelectedAccountKey() == kAccount; }));
+            for (QAction* action : menu->actions())
+                if (!chosen && action->data().toUInt() == static_cast<uint32_t>(command) && action->isEnabled())
+                {
+                    chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                }
+            if (!chosen)
+                menu->close();
+        });
+        emit window.GetList().customContextMenuRequested(QPoint(5, 5));
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(Captions(), std::vector<std::wstring>{Window::kSessionGoneCaption});
+        EXPECT_EQ(window.dialogs, 0);
+        EXPECT_TRUE(ReceivedOf<CUpdateMarketEventStatusPackage>().empty());
+    }
 }

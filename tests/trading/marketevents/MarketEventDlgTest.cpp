@@ -8,6 +8,8 @@
 #include "packages/MarketEventActions.h"
 #include "platform/time/WinTime.h"
 
+#include <QTest>
+
 #include <boost/random/linear_congruential.hpp>
 #include <boost/random/uniform_int_distribution.hpp>
 
@@ -368,4 +370,58 @@ TEST_F(MarketEventDlgTest, ARefusedInsertKeepsTheDialogOpen)
     EXPECT_EQ(sent[0]->GetEvents()[0]->GetName(), L"");
     // The targets were instruments, whatever the outcome.
     EXPECT_FALSE(window.GetLastTargetsNotInstruments());
+}
+
+namespace
+{
+// A click of the user's on a button of the dialog.
+void UserClick(Dlg& dialog, int id)
+{
+    QWidget* button = dialog.GetDlgItem(id);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << id;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+}
+}
+
+// The target radios and the override/revert radios are groups of their
+// own: a choice in one leaves the other as it was, so a revert goes out as
+// a revert on the instruments chosen, and a copy of it is a revert again.
+TEST_F(MarketEventDlgTest, TheTargetRadiosAndTheStatusRadiosAreSeparateGroups)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession("user Ann secret 34\n"));
+    auto dialog = Make(Dlg::ModeAdd);
+    dialog->show();
+    testsupport::ProcessEvents();
+    UserClick(*dialog, Dlg::kStatusActionId);
+    EXPECT_TRUE(Checked(*dialog, Dlg::kOverrideId));
+    UserClick(*dialog, Dlg::kRevertId);
+    UserClick(*dialog, Dlg::kGroupsRadioId);
+    UserClick(*dialog, Dlg::kInstrumentsRadioId);
+    EXPECT_TRUE(Checked(*dialog, Dlg::kInstrumentsRadioId));
+    EXPECT_FALSE(Checked(*dialog, Dlg::kGroupsRadioId));
+    EXPECT_TRUE(Checked(*dialog, Dlg::kRevertId));
+    EXPECT_FALSE(Checked(*dialog, Dlg::kOverrideId));
+    // Back to override and to revert again: the targets stay.
+    UserClick(*dialog, Dlg::kOverrideId);
+    UserClick(*dialog, Dlg::kRevertId);
+    EXPECT_TRUE(Checked(*dialog, Dlg::kInstrumentsRadioId));
+    EXPECT_TRUE(Enabled(*dialog, gui::IDOK));
+    Ok(*dialog);
+    ASSERT_EQ(m_owner.added.size(), 1u);
+    const auto isRevert = [](const CMarketEventPtr& event) {
+        return event->GetActions().size() == 1 &&
+               dynamic_cast<const CRevertAction*>(event->GetActions().front().get()) != nullptr;
+    };
+    EXPECT_TRUE(isRevert(m_owner.added[0]));
+    EXPECT_EQ(m_owner.added[0]->GetTargets().GetKind(), CMarketEventTargets::KindInstruments);
+
+    auto copy = Make(Dlg::ModeAdd, m_owner.added[0]);
+    EXPECT_TRUE(Checked(*copy, Dlg::kStatusActionId));
+    EXPECT_TRUE(Checked(*copy, Dlg::kRevertId));
+    EXPECT_TRUE(Checked(*copy, Dlg::kInstrumentsRadioId));
+    Ok(*copy);
+    EXPECT_TRUE(m_prompter.asked.empty());
+    ASSERT_EQ(m_owner.added.size(), 2u);
+    EXPECT_TRUE(isRevert(m_owner.added[1]));
 }
