@@ -397,6 +397,14 @@ bool COrdoSession::Resume()
 {
     if (IsRetired())
         return false;
+    // A login that comes while the password dialog of a resume is up (the
+    // connection dropped and came back meanwhile) joins that resume: the
+    // user answers one dialog, and the resume logs in again afterwards.
+    if (m_resuming)
+    {
+        m_loginAgain = true;
+        return false;
+    }
     if (!m_impl->startupPending)
     {
         try
@@ -408,7 +416,14 @@ bool COrdoSession::Resume()
                 std::unique_ptr<ISessionProgress> wait =
                     m_services.userInterface.ShowWaitDialog(kWaitDialogTemplate, L"Reconnecting...", L"Please wait...");
                 CNoProgress none;
-                LoginStep(wait ? *wait : static_cast<ISessionProgress&>(none), nullptr);
+                const CResumeScope resuming(*this);
+                do
+                {
+                    m_loginAgain = false;
+                    LoginStep(wait ? *wait : static_cast<ISessionProgress&>(none), nullptr);
+                    if (m_loginAgain)
+                        RefreshDescription();
+                } while (m_loginAgain && !IsRetired());
             }
             // The account disconnected while its password was changed: the
             // connector went with it, and nothing more is asked of it.

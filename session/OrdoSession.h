@@ -479,6 +479,17 @@ private:
     CDelayedActionMgr& m_delayedActions;
     bool m_pricesLoaded = false;
     bool m_reloadPending = false;
+    // A resume runs its login step; a login meanwhile asks it to run again.
+    bool m_resuming = false;
+    bool m_loginAgain = false;
+    struct CResumeScope
+    {
+        explicit CResumeScope(COrdoSession& session) : m_session(session) { m_session.m_resuming = true; }
+        ~CResumeScope() { m_session.m_resuming = false; }
+        CResumeScope(const CResumeScope&) = delete;
+        CResumeScope& operator=(const CResumeScope&) = delete;
+        COrdoSession& m_session;
+    };
     std::unique_ptr<CMultiActionConditioner> m_conditioner;
     std::unique_ptr<COrdoSession_Impl> m_impl;
     std::unique_ptr<ISessionTimeRefresher> m_timeRefresher;

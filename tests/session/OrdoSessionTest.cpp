@@ -10,6 +10,7 @@
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoCollection.h"
 #include "session/ZentryInternalNotification.h"
+#include "platform/threads/NestedLoop.h"
 #include "tests/records/DealRecordTypes.h"
 #include "tests/session/InstAttributesTesting.h"
 #include "tests/session/SessionServerFixture.h"
@@ -486,6 +487,56 @@ TEST_F(SessionServer, AResumeThatFailsQueuesItsNotification)
     Queued(core->GetPackageStore());
     server.DropConnections();
     ASSERT_TRUE(DispatchUntil([&] { return Heard("session 7 disconnect account") || PartsHeard("account disconnect"); }));
+}
+
+// The connection drops and logs in again while a resume's demanded password
+// change is still being asked: that login joins the resume in hand, which
+// logs in again once its dialog is answered, instead of a second dialog over
+// the first whose later refusal would disconnect the resumed account.
+TEST_F(SessionServer, ALoginWhileTheResumeAsksForThePasswordJoinsThatResume)
+{
+    Start();
+    ASSERT_TRUE(DispatchUntil([&] { return PartsHeard("time refresher start 60000"); }));
+    testsupport::LoginAnswer login;
+    login.sessionFlags = CServerSession::LoginPasswordChangeDemanded;
+    server.SetLoginAnswer(login);
+    account.pendingChanges = {L"brand new"};
+    const auto dialogs = [&] { return std::count(parts.begin(), parts.end(), "password dialog  demanded"); };
+    const auto profiles = [&] {
+        const std::vector<std::wstring> names = Commands();
+        return std::count(names.begin(), names.end(), L"SET USER PROFILE");
+    };
+    const auto subscriptions = [&] {
+        const std::vector<std::wstring> names = Commands();
+        return std::count(names.begin(), names.end(), L"RESUME SUBSCRIPTION") +
+               std::count(names.begin(), names.end(), L"START SUBSCRIBING");
+    };
+    const long subscriptionsBefore = subscriptions();
+    bool relogged = false;
+    long profilesBefore = 0;
+    userInterface.duringPasswordDialog = [&]
+    {
+        // A modal dialog: the window thread handles what arrives meanwhile.
+        const platform::CNestedLoop dialog;
+        parts.clear();
+        server.DropConnections();
+        relogged = DispatchUntil([&] { return PartsHeard("time refresher stop"); }) &&
+                   DispatchUntil([&] { return session->IsConnected(); });
+        profilesBefore = profiles();
+        DispatchUntil([&] { return dialogs() > 0; }, std::chrono::milliseconds(500));
+        return true;
+    };
+    parts.clear();
+    server.DropConnections();
+    ASSERT_TRUE(DispatchUntil([&] { return PartsHeard("time refresher start 60000"); }));
+    ASSERT_TRUE(relogged);
+    EXPECT_EQ(dialogs(), 0) << "a second password dialog over the first";
+    EXPECT_FALSE(PartsHeard("account disconnect"));
+    EXPECT_EQ(account.password, L"brand new");
+    // The login that came meanwhile hears the user's profile too, and one
+    // subscription is restarted.
+    EXPECT_GT(profiles(), profilesBefore);
+    EXPECT_EQ(subscriptions(), subscriptionsBefore + 1);
 }
 
 TEST_F(SessionServer, NotificationsTheSessionReactsTo)

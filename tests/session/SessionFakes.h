@@ -3,6 +3,8 @@
 // connection manager, the chat registry, trading-server sessions, the user
 // interface hooks; and a subscriber that writes down what it hears.
 
+#include <functional>
+
 #include "actions/DealConfirmAction.h"
 #include "actions/FailedActionResult.h"
 #include "actions/MultiActionResults.h"
@@ -33,6 +35,7 @@
 #include "session/ZentryInternalNotification.h"
 
 #include <map>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -526,10 +529,19 @@ public:
                                  bool demanded) override
     {
         m_journal.push_back("password dialog " + Narrow(oldPassword) + (demanded ? " demanded" : ""));
-        if (passwordDialogOk)
+        // What the window thread does while the dialog is up, once; its
+        // answer is the dialog's.
+        bool ok = passwordDialogOk;
+        if (std::function<bool()> meanwhile = std::move(duringPasswordDialog))
+        {
+            duringPasswordDialog = nullptr;
+            ok = meanwhile();
+        }
+        if (ok)
             Zentry::ServerConnection::COrdoSession::COrdoPasswordChange(session).OnPasswordChanged();
-        return passwordDialogOk;
+        return ok;
     }
+    std::function<bool()> duringPasswordDialog;
 
 private:
     Journal& m_journal;
