@@ -13,6 +13,7 @@
 #include "actions/DealPriceAction.h"
 #include "actions/DealVolumeAction.h"
 #include "actions/FailedActionResult.h"
+#include "actions/PriceUpdAction.h"
 #include "packages/CompanyRecord.h"
 #include "platform/gui/ComboBox.h"
 #include "settings/FavouriteSelectionManager.h"
@@ -213,6 +214,56 @@ TEST_F(DealEntryTest, OwnOrdersListedStayReadableWhenTheRefreshAfterARefusalFail
     gui::NotifyDialog(&own, gui::CLBN_CHKCHANGE);
     ASSERT_EQ(dialog.GetRemembered().size(), 1u);
     EXPECT_EQ(dialog.GetRemembered().begin()->second, 21);
+    dialog.DestroyWindow();
+}
+
+// The user withholds an own order; the server refuses the trade and the
+// prices are chosen again: the order stays checked, and the next OK withholds
+// it ahead of the deals.
+TEST_F(DealEntryTest, AnOwnOrderCheckedBeforeARefusalIsWithheldByTheNextTrade)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM));
+    FiveAsks();
+    Rest({.side = kBidSide, .price = 90, .order = 21, .company = 6});
+    Actioner executor(Session(), Actioner::DealQuantity, 6, 7, Find(1));
+    CDealEntryDlg dialog(executor, Session(), CDealEntryDlg::kTraderTemplate, 0, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    TypeQuantity(dialog, "10");
+    CCheckListBoxEx& own = dialog.GetOwnOrders();
+    ASSERT_EQ(own.GetCount(), 1);
+    own.SetCheck(0, 1);
+    gui::NotifyDialog(&own, gui::CLBN_CHKCHANGE);
+    Button(dialog, CDealEntryDlg::kConfirmId)->click();
+    ASSERT_TRUE(Button(dialog, gui::IDOK)->isEnabled());
+    // The withholding passes, the deal is refused.
+    auto refused = CorePackageTypes::AdoptPackage(new CMultiActionResults());
+    refused->GetRecords().resize(2);
+    refused->GetRecords()[1].SetData(std::make_unique<CFailedActionResult>(L"!Refused"));
+    server.ScriptPackage(kDealPackage, sessiontest::Answer({refused}));
+    QTest::mouseClick(Button(dialog, gui::IDOK), Qt::LeftButton);
+    ASSERT_NE(dialog.result(), gui::IDOK);
+    ASSERT_FALSE(m_prompter.asked.empty());
+    EXPECT_EQ(m_prompter.asked.back().caption, L"Trade Failed");
+    ASSERT_FALSE(dialog.IsArmed());
+    ASSERT_EQ(own.GetCount(), 1);
+    EXPECT_EQ(own.GetCheck(0), 1);
+
+    Button(dialog, CDealEntryDlg::kConfirmId)->click();
+    ASSERT_TRUE(Button(dialog, gui::IDOK)->isEnabled()) << sessiontest::Narrow(dialog.GetErrorText());
+    server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(2)}));
+    QTest::mouseClick(Button(dialog, gui::IDOK), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), gui::IDOK);
+    const auto* package = Sent();
+    ASSERT_NE(package, nullptr);
+    size_t withheld = 0;
+    for (const auto& action : package->GetActions())
+        if (const auto* update = dynamic_cast<const CPriceUpdAction*>(action.get()))
+        {
+            ++withheld;
+            EXPECT_EQ(update->GetOldPriceLocator(), pricestest::Locator(21));
+        }
+    EXPECT_EQ(withheld, 1u);
+    EXPECT_NE(dynamic_cast<const CPriceUpdAction*>(package->GetActions().front().get()), nullptr);
     dialog.DestroyWindow();
 }
 
