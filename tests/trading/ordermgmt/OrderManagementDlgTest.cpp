@@ -44,6 +44,7 @@
 #include "tests/support/gui/GuiTest.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 #include "packages/ModulePackageKinds.h"
+#include "packages/CompanyRecord.h"
 #include "packages/OrderTrackingRecord.h"
 #include "packages/TSCommand.h"
 #include "platform/text/OleDateTime.h"
@@ -262,6 +263,36 @@ TEST_F(OrderWindows, ThePlainWindowListsTheTradersOwnOrdersOfTheCheckedInstrumen
     Click(*again, COrderManagementDlg::kLiveOrdersId);
     EXPECT_EQ(Rows(*again), (std::vector<int32_t>{101, 102}));
     again->DestroyWindow();
+    window->DestroyWindow();
+}
+
+// The company applied in the filter, removed by the server and added again
+// (a record of the same id): the list stays empty until the filter is applied
+// again; a change of the record in place keeps the list.
+TEST_F(OrderWindows, ACompanyRemovedAndAddedAgainEmptiesTheListUntilTheFilterIsApplied)
+{
+    std::unique_ptr<COrderManagementDlg> window(Open(new COrderManagementDlg(nullptr, Sessions(), nullptr)));
+    window->SetCheckedStore({{ServerId(), {kOrderBund}}});
+    window->ApplyFilter(true);
+    Push({{101, kOrderBund, kOrderWindowCompany}});
+    Batch();
+    ASSERT_EQ(Rows(*window), (std::vector<int32_t>{101}));
+    CClientTradingDB& database = session->GetTradingDB();
+    const CCompanyRecord* current = database.GetCompanies().Find(kOrderWindowCompany);
+    ASSERT_NE(current, nullptr);
+    CCompanyRecord update(*current);
+    update.SetChangeKind(3);
+    ASSERT_TRUE(database.ApplyCompanyRecord(update));
+    window->ApplyFilter(false);
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{101}));
+    update.SetChangeKind(2);
+    ASSERT_TRUE(database.ApplyCompanyRecord(update));
+    update.SetChangeKind(1);
+    ASSERT_TRUE(database.ApplyCompanyRecord(update));
+    window->ApplyFilter(false);
+    EXPECT_TRUE(Rows(*window).empty());
+    window->ApplyFilter(true);
+    EXPECT_EQ(Rows(*window), (std::vector<int32_t>{101}));
     window->DestroyWindow();
 }
 
