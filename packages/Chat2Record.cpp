@@ -49,6 +49,15 @@ bool CChat2Record::ReadBody()
         !ReadInt32(m_messageId) || !ReadInt32(m_roomId) || !ReadSystemTime(m_time) || !ReadString(m_text) ||
         !ReadUInt32(count) || count > GetRemaining() / 4)
         return false;
+    if (m_text.size() > kMostReadCharacters)
+    {
+        // Never half a surrogate pair at the cut.
+        size_t kept = kMostReadCharacters;
+        if (m_text[kept - 1] >= 0xD800 && m_text[kept - 1] <= 0xDBFF)
+            --kept;
+        m_text.resize(kept);
+        m_text.shrink_to_fit();
+    }
     m_recipients.clear();
     for (uint32_t i = 0; i < count; ++i)
     {

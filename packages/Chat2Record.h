@@ -7,6 +7,7 @@
 #include "packages/TypedPackage.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -17,6 +18,10 @@ public:
     static constexpr uint8_t kVersion = 1;
     // The message id of a message the server has not numbered yet.
     static constexpr int32_t kNoMessageId = INT32_MIN;
+    // The longest text kept of a message read (another user's, or a
+    // history's): four times what the client itself sends; a longer text is
+    // cut there.
+    static constexpr size_t kMostReadCharacters = 16384;
 
     CChat2Record() = default;
     CChat2Record(int32_t roomId, std::wstring text);
@@ -29,7 +34,8 @@ public:
     // Section, version 1, sender id, message id, room id, time, text,
     // recipient count, the recipients in ascending order.
     bool WriteBody() override;
-    // Any version from 1; a recipient listed twice fails the body.
+    // Any version from 1; a recipient listed twice fails the body. The text
+    // is cut to kMostReadCharacters.
     bool ReadBody() override;
 
     int32_t GetSenderId() const noexcept { return m_senderId; }

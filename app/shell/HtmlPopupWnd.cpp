@@ -49,9 +49,18 @@ CHtmlPopupView::CHtmlPopupView(QWidget* parent) : QTextBrowser(parent)
     });
 }
 
+CHtmlPopupView::~CHtmlPopupView()
+{
+    // Nothing of a closed pop-up's page is fetched any more.
+    if (m_load)
+        m_load->Stop();
+}
+
 bool CHtmlPopupView::Navigate(const std::wstring& url)
 {
     m_location = url;
+    if (m_load)
+        m_load->Stop();
     m_load.reset();
     if (!IsWebPageAddress(url))
     {
@@ -100,6 +109,7 @@ void CHtmlPopupView::Stop()
 {
     if (!m_load)
         return;
+    m_load->Stop();
     m_load.reset();
     if (m_shown)
     {

@@ -4,7 +4,8 @@
 // http and https pages are shown and only their http and https images and
 // style sheets fetched; nothing is run. The page and what it refers to are
 // fetched away from the window thread and shown once they arrived, so a slow
-// or unreachable server never stops the program's windows. A link clicked
+// or unreachable server never stops the program's windows; a page the view
+// no longer waits for (closed, sent elsewhere, stopped) is no longer fetched. A link clicked
 // opens in the desktop's browser. The caption shows the address until the
 // page gives its title. A page's images are decoded within bounds: each may
 // take kMostImageBytes, all of a page kMostPageImageBytes (32-bit pixels);
@@ -34,6 +35,8 @@ public:
     static constexpr uint64_t kMostPageImageBytes = 64u << 20;
 
     explicit CHtmlPopupView(QWidget* parent = nullptr);
+    // Stops the load under way.
+    ~CHtmlPopupView() override;
 
     // Starts fetching the page (the view says it is opening it) and shows it
     // when it arrived, or says that it could not be opened; false (the view

@@ -7,7 +7,11 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <utility>
+
+#include <QSet>
 
 #include "platform/proxy/Download.h"
 #include "platform/text/Text.h"
@@ -20,12 +24,14 @@ bool IsFetchable(const QUrl& url)
     return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
 }
 
-bool FetchOne(const QUrl& url, QByteArray& bytes, std::string* contentType)
+bool FetchOne(const QUrl& url, QByteArray& bytes, std::string* contentType, const std::atomic<bool>& stopped)
 {
-    if (!IsFetchable(url))
+    if (!IsFetchable(url) || stopped)
         return false;
     std::vector<uint8_t> body;
-    if (platform::DownloadToMemory(url.toString(QUrl::FullyEncoded).toStdString(), body, {}, contentType) !=
+    platform::DownloadLimits limits;
+    limits.stop = [&stopped] { return stopped.load(); };
+    if (platform::DownloadToMemory(url.toString(QUrl::FullyEncoded).toStdString(), body, limits, contentType) !=
         platform::kDownloadOk)
         return false;
     bytes = QByteArray(reinterpret_cast<const char*>(body.data()), static_cast<qsizetype>(body.size()));
@@ -149,21 +155,55 @@ std::vector<QUrl> FindPageResources(const QString& html, const QUrl& base)
               [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<QUrl> resources;
+    QSet<QUrl> seen;
     for (const auto& [position, value] : found)
     {
         const QUrl resolved = base.resolved(QUrl(value.trimmed()));
-        if (resolved.isValid() && std::find(resources.begin(), resources.end(), resolved) == resources.end())
+        if (resolved.isValid() && !seen.contains(resolved))
+        {
+            seen.insert(resolved);
             resources.push_back(resolved);
+        }
     }
     return resources;
 }
 
+namespace
+{
+// The loads not yet done, for the exit to stop.
+std::mutex& UnderWayLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::set<CWebPageLoad*>& UnderWay()
+{
+    static std::set<CWebPageLoad*> loads;
+    return loads;
+}
+}
+
 CWebPageLoad::CWebPageLoad(QUrl address) : m_address(std::move(address)) {}
+
+void CWebPageLoad::StopAll()
+{
+    std::lock_guard<std::mutex> hold(UnderWayLock());
+    for (CWebPageLoad* load : UnderWay())
+        load->Stop();
+}
 
 void CWebPageLoad::Start(std::shared_ptr<CWebPageLoad> load, DoneHandler done)
 {
+    {
+        std::lock_guard<std::mutex> hold(UnderWayLock());
+        UnderWay().insert(load.get());
+    }
     QThreadPool::globalInstance()->start([load = std::move(load), done = std::move(done)]() mutable {
         load->Fetch();
+        {
+            std::lock_guard<std::mutex> hold(UnderWayLock());
+            UnderWay().erase(load.get());
+        }
         // The application object outlives every pop-up: the answer goes to
         // its thread, the window thread.
         QMetaObject::invokeMethod(
@@ -176,17 +216,17 @@ void CWebPageLoad::Fetch()
 {
     QByteArray page;
     std::string contentType;
-    m_succeeded = FetchOne(m_address, page, &contentType);
+    m_succeeded = FetchOne(m_address, page, &contentType, m_stopped);
     if (!m_succeeded)
         return;
     m_text = DecodeWebPage(page, contentType);
     size_t total = 0;
     for (const QUrl& resource : FindPageResources(m_text, m_address))
     {
-        if (m_resources.size() >= kMostResources || total >= kMostResourceBytes)
+        if (m_resources.size() >= kMostResources || total >= kMostResourceBytes || m_stopped)
             break;
         QByteArray bytes;
-        if (!FetchOne(resource, bytes, nullptr))
+        if (!FetchOne(resource, bytes, nullptr, m_stopped))
             continue;
         total += static_cast<size_t>(bytes.size());
         m_resources.emplace(resource.toString(QUrl::FullyEncoded), std::move(bytes));

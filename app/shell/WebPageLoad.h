@@ -4,12 +4,15 @@
 // meta element names, and the images and style sheets it refers to, each
 // over http or https within the download limits. The window thread starts
 // the load and hears once, on the window thread, when everything arrived;
-// nothing on the window thread waits for the network.
+// nothing on the window thread waits for the network. A load that is no
+// longer wanted (its pop-up closed, the program ends) is stopped: its
+// transfer under way ends within a moment and nothing more is fetched.
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -34,6 +37,12 @@ public:
     static void Start(std::shared_ptr<CWebPageLoad> load, DoneHandler done);
     // The worker's part: the page, then its resources.
     void Fetch();
+    // Ends the transfer under way and fetches nothing more (any thread).
+    void Stop() noexcept { m_stopped = true; }
+    bool IsStopped() const noexcept { return m_stopped; }
+    // Stops every load not yet done (the program's exit: the thread pool
+    // that fetches is waited for).
+    static void StopAll();
 
     const QUrl& GetAddress() const noexcept { return m_address; }
     // False when the page itself could not be fetched.
@@ -47,6 +56,7 @@ private:
     bool m_succeeded = false;
     QString m_text;
     std::map<QString, QByteArray> m_resources;
+    std::atomic<bool> m_stopped{false};
 };
 
 // The page's text from its bytes: a byte-order mark decides; else the charset

@@ -1,5 +1,7 @@
 #include "app/shell/ZentryAppModule.h"
 
+#include "app/shell/WebPageLoad.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -551,6 +553,9 @@ int CZentryAppModule::ExitInstance()
 {
     m_localeWatch.reset();
     CloseModelessWindows();
+    // The pop-ups' page loads run on the thread pool that the end of the
+    // program waits for: none of them goes on fetching.
+    CWebPageLoad::StopAll();
     Stop();
     gui::SetRecentFileListAdder(nullptr);
     if (m_recentFiles)

@@ -339,8 +339,9 @@ void CZentrySheetContainer::Serialize(IAccountRelocator& relocator, CZentryDoc& 
         ThrowWorkbookArchiveException(archive, Cause::badSchema);
     uint32_t count = 0;
     archive >> m_lastSheetNumber >> count;
-    // Every sheet takes at least its type byte.
-    if (count > archive.Remaining())
+    // Every sheet takes at least its type byte, and a workbook shows a
+    // bounded number of tabs.
+    if (count > kMostSheets || count > archive.Remaining())
         ThrowWorkbookArchiveException(archive, Cause::badSchema);
     for (uint32_t i = 0; i < count; ++i)
     {

@@ -59,6 +59,8 @@ bool CZentrySheetContainer::RemoveAt(size_t position)
 
 CBaseSheet* CZentrySheetContainer::AddSheet(uint8_t type, uint32_t flags)
 {
+    if (IsFull())
+        return nullptr;
     const uint32_t number = ReserveSheetNumber();
     std::unique_ptr<CBaseSheet> sheet = m_services.CreateSheet(type, flags, number);
     return sheet ? Append(std::move(sheet)) : nullptr;

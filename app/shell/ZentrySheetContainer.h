@@ -27,6 +27,9 @@ public:
 
     static constexpr const char* kClassTag = "WorkbookData";
     static constexpr uint32_t kVersion = 1;
+    // The most top-level sheets a workbook read may have (each is a tab
+    // with a view of its own when shown).
+    static constexpr size_t kMostSheets = 256;
 
     explicit CZentrySheetContainer(IWorkbookServices& services) : m_services(services) {}
     CZentrySheetContainer(const CZentrySheetContainer&) = delete;
@@ -37,7 +40,7 @@ public:
     // The sheet list: class tag and version 1, the last sheet number, the
     // count, then per sheet its type byte and the sheet. Reading appends
     // the sheets read; a version other than 1, a count beyond the bytes left
-    // or a type without a sheet class throws bad schema.
+    // or kMostSheets, or a type without a sheet class throws bad schema.
     virtual void Serialize(IAccountRelocator& relocator, CZentryDoc& document, platform::Archive& archive,
                            CSerializationContext& context);
 
@@ -49,8 +52,11 @@ public:
     // Deletes the sheet at the position; false when it is not below the count.
     bool RemoveAt(size_t position);
     // A new sheet of the type numbered by ReserveSheetNumber, appended; null
-    // when no sheet of that type can be made.
+    // when no sheet of that type can be made, or when the workbook already
+    // holds kMostSheets (a workbook of more could not be opened again).
     CBaseSheet* AddSheet(uint8_t type, uint32_t flags);
+    // The workbook holds as many sheets as one can be read with.
+    bool IsFull() const { return m_sheets.size() >= kMostSheets; }
     // Appends a sheet made elsewhere (an imported one); returns it.
     CBaseSheet* Append(std::unique_ptr<CBaseSheet> sheet);
 

@@ -177,7 +177,7 @@ void CChatMessage::SetPlainAttributes(uint32_t roomFlags)
     if (LocalSystemTimeToCTime(m_localTime, seconds))
         FormatCTimeWithLocale(seconds, received);
     AddAttribute(L"Received", received);
-    m_body = text;
+    m_body.clear();
     m_xml = false;
 }
 

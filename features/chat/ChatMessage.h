@@ -70,7 +70,8 @@ public:
     const CChat2Record& GetRecord() const noexcept { return m_record; }
     int32_t GetMessageId() const noexcept { return m_record.GetMessageId(); }
     const CSystemTime& GetLocalTime() const noexcept { return m_localTime; }
-    const std::wstring& GetBodyText() const noexcept { return m_body; }
+    // The body of an XML message, or the whole text of a plain one.
+    const std::wstring& GetBodyText() const noexcept { return m_xml ? m_body : m_record.GetText(); }
     const std::wstring& GetCompanyText() const noexcept { return m_company; }
     const std::wstring& GetSenderName() const noexcept { return m_sender; }
     bool IsXml() const noexcept { return m_xml; }
@@ -96,6 +97,8 @@ private:
     std::wstring m_sender;
     int m_row = -1;
     ChatMessageHighlight m_highlight = HighlightNormal;
+    // The body of an XML message; a plain message's body is its record's
+    // text, held once.
     std::wstring m_body;
     std::vector<std::wstring> m_names;
     std::map<std::wstring, std::wstring> m_values;

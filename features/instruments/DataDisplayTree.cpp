@@ -10,10 +10,16 @@ bool CNode::CVisitor::Visit(CKXTreeCtrl&, gui::HTREEITEM, CNode&) { return true;
 
 void CNode::ApplyItemState(CKXTreeCtrl& tree, gui::HTREEITEM item)
 {
-    for (gui::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-        if (CNode* node = GetNode(tree, child))
-            node->ApplyItemState(tree, child);
+    WalkBranch(tree, item, [&](gui::HTREEITEM at) {
+        CNode* node = at == item ? this : GetNode(tree, at);
+        if (!node)
+            return EWalkStep::Over;
+        node->ApplyOwnItemState(tree, at);
+        return EWalkStep::Into;
+    });
 }
+
+void CNode::ApplyOwnItemState(CKXTreeCtrl&, gui::HTREEITEM) {}
 
 bool CNode::PrepareItem(CItemDescription&) { return true; }
 
@@ -72,9 +78,11 @@ bool ChosenByMode(CKXTreeCtrl& tree, gui::HTREEITEM item, int mode)
 
 bool VisitItem(CKXTreeCtrl& tree, gui::HTREEITEM item, CNode::CVisitor& visitor, int mode)
 {
-    CNode* node = GetNode(tree, item);
     if (mode == VisitItemOnly)
+    {
+        CNode* node = GetNode(tree, item);
         return !node || node->Accept(tree, item, visitor);
+    }
     if (mode == VisitChildren)
     {
         for (gui::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
@@ -82,20 +90,21 @@ bool VisitItem(CKXTreeCtrl& tree, gui::HTREEITEM item, CNode::CVisitor& visitor,
                 return false;
         return true;
     }
-    if (node && ChosenByMode(tree, item, mode) && !node->Accept(tree, item, visitor))
-        return false;
-    for (gui::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-        if (!VisitItem(tree, child, visitor, mode))
-            return false;
-    return true;
+    return WalkBranch(tree, item, [&](gui::HTREEITEM at) {
+        CNode* node = GetNode(tree, at);
+        if (node && ChosenByMode(tree, at, mode) && !node->Accept(tree, at, visitor))
+            return EWalkStep::Stop;
+        return EWalkStep::Into;
+    });
 }
 
 void ClearBranchNodes(CKXTreeCtrl& tree, gui::HTREEITEM item)
 {
-    delete GetNode(tree, item);
-    tree.SetItemData(item, 0);
-    for (gui::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-        ClearBranchNodes(tree, child);
+    WalkBranch(tree, item, [&tree](gui::HTREEITEM at) {
+        delete GetNode(tree, at);
+        tree.SetItemData(at, 0);
+        return EWalkStep::Into;
+    });
 }
 }
 
@@ -132,21 +141,46 @@ void DeleteAllNodes(CKXTreeCtrl& tree)
 
 gui::HTREEITEM CopyBranch(CKXTreeCtrl& tree, gui::HTREEITEM item, gui::HTREEITEM newParent)
 {
-    CNode* node = GetNode(tree, item);
-    if (!node)
-        return nullptr;
-    gui::HTREEITEM copy = node->Insert(tree, newParent, gui::TVI_LAST);
-    if (!copy)
-        return nullptr;
-    for (gui::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-        CopyBranch(tree, child, copy);
-    if (tree.GetItemState(item, gui::TVIS_EXPANDED) & gui::TVIS_EXPANDED)
-        tree.Expand(copy, gui::TVE_EXPAND);
-    if (tree.IsItemSelected(item))
-        tree.SelectItem(copy, true, false);
-    if (tree.IsItemBold(item))
-        tree.SetItemBold(copy, true);
-    return copy;
+    // Each copy is inserted before its children and takes its states after
+    // them (an item expands only once it has children), as a recursive copy
+    // would do, with the work kept on an explicit stack.
+    struct CStep
+    {
+        gui::HTREEITEM source;
+        gui::HTREEITEM parent; // where the copy goes; null once it was made
+        gui::HTREEITEM copy;
+    };
+    std::vector<CStep> steps{{item, newParent, nullptr}};
+    gui::HTREEITEM first = nullptr;
+    std::vector<gui::HTREEITEM> children;
+    while (!steps.empty())
+    {
+        const CStep step = steps.back();
+        steps.pop_back();
+        if (step.copy)
+        {
+            if (tree.GetItemState(step.source, gui::TVIS_EXPANDED) & gui::TVIS_EXPANDED)
+                tree.Expand(step.copy, gui::TVE_EXPAND);
+            if (tree.IsItemSelected(step.source))
+                tree.SelectItem(step.copy, true, false);
+            if (tree.IsItemBold(step.source))
+                tree.SetItemBold(step.copy, true);
+            continue;
+        }
+        CNode* node = GetNode(tree, step.source);
+        gui::HTREEITEM copy = node ? node->Insert(tree, step.parent, gui::TVI_LAST) : nullptr;
+        if (!copy)
+            continue;
+        if (!first)
+            first = copy;
+        steps.push_back({step.source, nullptr, copy});
+        children.clear();
+        for (gui::HTREEITEM child = tree.GetChildItem(step.source); child; child = tree.GetNextSiblingItem(child))
+            children.push_back(child);
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            steps.push_back({*child, copy, nullptr});
+    }
+    return first;
 }
 
 gui::HTREEITEM InsertSorted(CKXTreeCtrl& tree, gui::HTREEITEM parent, CNode& node, const LessFunction& less,

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "platform/gui/TreeCtrl.h"
+#include "ui/lists/KXTreeCtrl.h"
 #include "ui/lists/InstrumentTreeServices.h"
 
-class CKXTreeCtrl;
 
 namespace DataDisplayTree
 {
@@ -62,8 +62,9 @@ public:
     ~CNode() override = default;
 
     virtual std::wstring GetText() const = 0;
-    // Sets the display state once the item and its branch exist; the base
-    // passes on to every child item's node in order.
+    // Sets the display state once the item and its branch exist: this
+    // node's own, then every descendant node's in order (a pass over the
+    // branch that goes no deeper than items that carry nodes).
     virtual void ApplyItemState(CKXTreeCtrl& tree, gui::HTREEITEM item);
     // May set the image, state or data of the item about to be inserted;
     // false refuses the insertion.
@@ -74,6 +75,9 @@ public:
     // Inserts this node as a new item; null when the node refused (the
     // caller still owns the node then).
     gui::HTREEITEM Insert(CKXTreeCtrl& tree, gui::HTREEITEM parent, gui::HTREEITEM insertAfter);
+
+    // The display state of this node's item alone; the base sets nothing.
+    virtual void ApplyOwnItemState(CKXTreeCtrl& tree, gui::HTREEITEM item);
 
     intptr_t GetUserValue() const noexcept { return m_userValue; }
     void SetUserValue(intptr_t value) noexcept { m_userValue = value; }
@@ -86,6 +90,32 @@ public:
 private:
     intptr_t m_userValue = 0;
 };
+
+// What a walk over a branch does after visiting an item.
+enum class EWalkStep
+{
+    Into, // on into the item's children
+    Over, // on, past the item's children
+    Stop  // no further
+};
+
+// Visits the branch of the item in order, each item before its children,
+// without recursion: the depth of a tree costs no stack. visit (item)
+// answers the step; false when it stopped the walk.
+template <typename Visit> bool WalkBranch(const CKXTreeCtrl& tree, gui::HTREEITEM top, Visit visit)
+{
+    for (gui::HTREEITEM item = top; item;)
+    {
+        const EWalkStep step = visit(item);
+        if (step == EWalkStep::Stop)
+            return false;
+        gui::HTREEITEM next = step == EWalkStep::Into ? tree.GetChildItem(item) : nullptr;
+        for (gui::HTREEITEM climb = item; !next && climb != top; climb = tree.GetParentItem(climb))
+            next = tree.GetNextSiblingItem(climb);
+        item = next;
+    }
+    return true;
+}
 
 // The node an item carries, or null (no item, or an item without node).
 CNode* GetNode(const CKXTreeCtrl& tree, gui::HTREEITEM item);

@@ -2,6 +2,8 @@
 
 #include <iterator>
 #include <set>
+#include <unordered_set>
+#include <vector>
 
 #include <QString>
 
@@ -175,27 +177,77 @@ private:
         return group.GetGroupId() == m_startGroupId;
     }
 
+    // A group being built: its record, its item and whether its parent was
+    // inside the start group.
+    struct COpenGroup
+    {
+        const InstrumentGroups::CInstrumentGroup* group;
+        gui::HTREEITEM item;
+        bool inside;
+    };
+
     // Builds the group at the position under the current item and consumes
-    // its whole branch of the list; its item, or null when it went.
+    // its whole branch of the list: each group's subgroups first (they
+    // follow it in the list), then its instruments. The open groups wait on
+    // a stack of their own, so the list's depth costs no call stack. The
+    // group's item, or null when it went.
     gui::HTREEITEM BuildGroup(gui::HTREEITEM current, bool inside, uint32_t extra)
+    {
+        std::vector<COpenGroup> open;
+        if (!OpenGroup(open, current, inside, extra))
+            return nullptr;
+        for (;;)
+        {
+            const COpenGroup& last = open.back();
+            if (m_position != m_end && m_position->GetParentGroupId() == last.group->GetGroupId())
+            {
+                const bool childInside = last.inside || InStartGroup(*last.group);
+                if (open.size() < kMostGroupLevels)
+                    OpenGroup(open, last.item, childInside, extra);
+                else
+                    SkipBranch();
+                continue;
+            }
+            const COpenGroup finished = open.back();
+            open.pop_back();
+            gui::HTREEITEM item = CloseGroup(finished);
+            if (open.empty())
+                return item;
+        }
+    }
+
+    // Makes the item of the group at the position and steps past it; false
+    // (and its branch skipped) when it could not be inserted.
+    bool OpenGroup(std::vector<COpenGroup>& open, gui::HTREEITEM current, bool inside, uint32_t extra)
     {
         const InstrumentGroups::CInstrumentGroup& group = *m_position;
         gui::HTREEITEM item = m_root;
         if (group.GetParentGroupId() != -1)
             item = InsertLast(m_tree, current, std::make_unique<CGroupNode>(group, extra));
-        ++m_position;
         if (!item)
         {
-            SkipDescendants(group.GetGroupId());
-            return nullptr;
+            SkipBranch();
+            return false;
         }
-        const bool childrenInside = inside || InStartGroup(group);
-        while (m_position != m_end && m_position->GetParentGroupId() == group.GetGroupId())
-            BuildGroup(item, childrenInside, extra);
-        if ((m_options & kWithInstruments) &&
-            (inside || m_startGroupId == -1 || InStartGroup(group) || group.GetParentGroupId() == m_startGroupId))
+        ++m_position;
+        open.push_back({&group, item, inside});
+        return true;
+    }
+
+    // Adds the group's instruments once its subgroups are built and prunes
+    // it; its item, or null when it went.
+    gui::HTREEITEM CloseGroup(const COpenGroup& open)
+    {
+        const InstrumentGroups::CInstrumentGroup& group = *open.group;
+        gui::HTREEITEM item = open.item;
+        if ((m_options & kWithInstruments) && (open.inside || m_startGroupId == -1 || InStartGroup(group) ||
+                                              group.GetParentGroupId() == m_startGroupId))
+        {
+            std::unordered_set<int32_t> added;
             for (int32_t instrumentId : group.GetMembers())
-                AddInstrument(item, static_cast<uint32_t>(instrumentId));
+                if (added.insert(instrumentId).second)
+                    AddInstrument(item, static_cast<uint32_t>(instrumentId));
+        }
         if (!(m_options & kKeepEmptyGroups) && !m_tree.GetChildItem(item) &&
             (m_expandAllAndPrune || group.GetMembers().empty()))
         {
@@ -205,6 +257,14 @@ private:
             return nullptr;
         }
         return item;
+    }
+
+    // Steps over the group at the position and all below it.
+    void SkipBranch()
+    {
+        const int32_t groupId = m_position->GetGroupId();
+        ++m_position;
+        SkipDescendants(groupId);
     }
 
     // Steps over the descendants of a group that could not be shown.
@@ -275,12 +335,11 @@ CGroupNode::CGroupNode(const InstrumentGroups::CInstrumentGroup& group, uint32_t
 {
 }
 
-void CGroupNode::ApplyItemState(CKXTreeCtrl& tree, gui::HTREEITEM item)
+void CGroupNode::ApplyOwnItemState(CKXTreeCtrl& tree, gui::HTREEITEM item)
 {
     tree.SetItemBold(item, true);
     if (m_flags & kGroupExpanded)
         tree.Expand(item, gui::TVE_EXPAND);
-    CNode::ApplyItemState(tree, item);
 }
 
 bool CGroupNode::PrepareItem(DataDisplayTree::CItemDescription& item)
@@ -534,19 +593,33 @@ void AddAllInstruments(const CInstCollection* collection, CKXTreeCtrl& tree, gui
 CPersist::CPersist(CKXTreeCtrl& tree, gui::HTREEITEM item, GroupList& groups) : m_groups(groups)
 {
     m_groups.clear();
-    DataDisplayTree::VisitNodes(tree, item, *this, DataDisplayTree::VisitItemOnly);
+    // The item, and below each group item converted its children, each as
+    // the item alone; the walk keeps the open group records, innermost
+    // last, in place of a recursion as deep as the tree.
+    std::vector<std::pair<gui::HTREEITEM, InstrumentGroups::CInstrumentGroup*>> open;
+    DataDisplayTree::WalkBranch(tree, item, [&](gui::HTREEITEM at) {
+        const gui::HTREEITEM parent = at == item ? nullptr : tree.GetParentItem(at);
+        while (!open.empty() && open.back().first != parent)
+            open.pop_back();
+        m_enclosing = open.empty() ? nullptr : open.back().second;
+        m_opened = false;
+        if (!DataDisplayTree::VisitNodes(tree, at, *this, DataDisplayTree::VisitItemOnly))
+            return DataDisplayTree::EWalkStep::Stop;
+        if (!m_opened)
+            return DataDisplayTree::EWalkStep::Over;
+        open.emplace_back(at, &m_groups.back());
+        return DataDisplayTree::EWalkStep::Into;
+    });
+    m_enclosing = nullptr;
 }
 
-bool CPersist::Visit(CKXTreeCtrl& tree, gui::HTREEITEM item, CGroupNode& node)
+bool CPersist::Visit(CKXTreeCtrl&, gui::HTREEITEM, CGroupNode& node)
 {
     const auto id = static_cast<int32_t>(m_groups.size());
     const int32_t parentId = m_enclosing ? m_enclosing->GetGroupId() : -1;
     m_groups.emplace_back(id, node.GetName(), parentId, node.GetFlags(), node.GetSecondValue(), node.GetGuid());
-    InstrumentGroups::CInstrumentGroup* outer = m_enclosing;
-    m_enclosing = &m_groups.back();
-    const bool more = DataDisplayTree::VisitNodes(tree, item, *this, DataDisplayTree::VisitChildren);
-    m_enclosing = outer;
-    return more;
+    m_opened = true;
+    return true;
 }
 
 bool CPersist::Visit(CKXTreeCtrl&, gui::HTREEITEM, CBasicInstNode& node)

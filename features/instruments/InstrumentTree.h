@@ -68,7 +68,8 @@ public:
     explicit CGroupNode(const InstrumentGroups::CInstrumentGroup& group, uint32_t extraFlags = 0);
 
     std::wstring GetText() const override { return m_name; }
-    void ApplyItemState(CKXTreeCtrl& tree, gui::HTREEITEM item) override;
+    // Bold, and expanded when its flags say so.
+    void ApplyOwnItemState(CKXTreeCtrl& tree, gui::HTREEITEM item) override;
     bool PrepareItem(DataDisplayTree::CItemDescription& item) override;
     bool Accept(CKXTreeCtrl& tree, gui::HTREEITEM item, CNode::CVisitor& visitor) override;
 
@@ -251,10 +252,17 @@ private:
 // The 24 by 16 images of the tree's nodes, by EImage.
 bool CreateImageList(gui::CImageList& images);
 
+// The deepest group a tree shows, counted from the group it is built from
+// (the top group or the start group as level 1): a group nested deeper is
+// left out with all below it.
+inline constexpr size_t kMostGroupLevels = 256;
+
 // Builds the tree of the collection's groups (from the start group, -1 for
 // all) as a new last top-level item, or under parent when one is given;
 // the root item, or null when nothing was built. The filter and the
-// permission checker may be null.
+// permission checker may be null. An instrument a group lists more than
+// once is shown once in it. The build takes time in proportion to the list
+// and no stack for its depth.
 gui::HTREEITEM FillTree(const CInstCollection* collection, CKXTreeCtrl& tree, uint32_t options,
                         int32_t startGroupId, const ICheckPermissions* permissions, const InstFilter* filter,
                         bool expandAllAndPrune, gui::HTREEITEM parent = nullptr);
@@ -300,6 +308,8 @@ public:
 private:
     GroupList& m_groups;
     InstrumentGroups::CInstrumentGroup* m_enclosing = nullptr;
+    // Set by the visit of a group: the walk goes on into its children.
+    bool m_opened = false;
 };
 
 // While it lives the tree reports no check changes to its parent window.

@@ -70,11 +70,13 @@ CExportedMacroFile::CImportResult CExportedMacroFile::Import(kx::CBitBucket& buc
     if (version <= 2)
         bucket.SetCodec(kx::kStringEncodingAnsi);
     bool failed = false;
+    CMacroManager::CUniqueNames uniqueNames(manager);
     try
     {
         // Every macro takes at least four bytes: the count read cannot make
-        // this loop run past the bucket's end.
-        while (remaining > 0)
+        // this loop run past the bucket's end. A manager that holds the most
+        // macros an import makes takes no more: the rest count as unread.
+        while (remaining > 0 && manager.GetEntries().size() < CMacroManager::kMostImported)
         {
             kx::CBitBucket nested(bucket.GetCodec().GetReadEncoding());
             kx::CBitBucket* source = &bucket;
@@ -87,7 +89,7 @@ CExportedMacroFile::CImportResult CExportedMacroFile::Import(kx::CBitBucket& buc
             std::wstring name;
             if (!source->ReadString(name))
                 break;
-            name = manager.MakeUniqueName(name);
+            name = uniqueNames.Make(name);
             try
             {
                 auto macro = std::make_unique<CMacro>(*source, manager.GetRegistry(), *context);

@@ -69,8 +69,9 @@ public:
     // The file's bucket for the named macros, in order; false when a name has
     // no macro or a write fails.
     static bool Build(const CMacroManager& manager, const std::vector<std::wstring>& names, kx::CBitBucket& bucket);
-    // Adds the file's macros to the manager under names made unique; added
-    // hears each name added.
+    // Adds the file's macros to the manager under names made unique, while
+    // it holds fewer than CMacroManager::kMostImported; added hears each
+    // name added.
     static CImportResult Import(kx::CBitBucket& bucket, CMacroManager& manager,
                                 const std::function<void(const std::wstring&)>& added);
 

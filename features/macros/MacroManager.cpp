@@ -90,16 +90,38 @@ bool CMacroManager::Rename(const std::wstring& oldName, const std::wstring& newN
 
 std::wstring CMacroManager::MakeUniqueName(const std::wstring& name) const
 {
+    size_t next = 2;
+    return MakeUniqueName(name, next);
+}
+
+std::wstring CMacroManager::MakeUniqueName(const std::wstring& name, size_t& next) const
+{
     if (!Lookup(name))
         return name;
     // Each taken candidate is a different entry, so this ends within the
     // number of entries.
-    for (size_t number = 2;; ++number)
+    for (;; ++next)
     {
-        std::wstring candidate = name + L" (" + std::to_wstring(number) + L")";
+        std::wstring candidate = name + L" (" + std::to_wstring(next) + L")";
         if (!Lookup(candidate))
             return candidate;
     }
+}
+
+std::wstring CMacroManager::FoldName(const std::wstring& name)
+{
+    std::wstring folded(name.size(), L'\0');
+    std::transform(name.begin(), name.end(), folded.begin(),
+                   [](wchar_t ch) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch))); });
+    return folded;
+}
+
+std::wstring CMacroManager::CUniqueNames::Make(const std::wstring& name)
+{
+    // A number once found taken stays taken while entries are only added;
+    // the one answered is looked at again, since its macro may not be added.
+    size_t& next = m_next.try_emplace(FoldName(name), 2).first->second;
+    return m_manager.MakeUniqueName(name, next);
 }
 
 bool CMacroManager::IsValidName(const std::wstring& name)

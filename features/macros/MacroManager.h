@@ -11,10 +11,12 @@
 // list. A macro that is not strict and cannot be read is dropped; a strict
 // one fails the document with bad schema.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/shell/WorkbookServices.h"
@@ -34,6 +36,8 @@ public:
 
     static constexpr const char* kClassTag = "MacroMan";
     static constexpr uint32_t kVersion = 2;
+    // The most macros an import fills the manager to.
+    static constexpr size_t kMostImported = 10000;
 
     // markModified marks the workbook document modified.
     CMacroManager(const CActionTypeRegistry& registry, std::function<void()> markModified);
@@ -54,6 +58,21 @@ public:
     // The name when free, else the name followed by " (2)", " (3)"... the
     // first that is free.
     std::wstring MakeUniqueName(const std::wstring& name) const;
+    // The same for many names in a row, while entries are only added: each
+    // base name remembers the numbers found taken, so that a thousand names
+    // alike cost a thousand look-ups, not half a million.
+    class CUniqueNames
+    {
+    public:
+        explicit CUniqueNames(const CMacroManager& manager) : m_manager(manager) {}
+        std::wstring Make(const std::wstring& name);
+
+    private:
+        const CMacroManager& m_manager;
+        // By the name folded as CompareNames folds it: the first number not
+        // yet found taken.
+        std::unordered_map<std::wstring, size_t> m_next;
+    };
     // Not empty, no white space first or last, none of < \ " / ? * >, and
     // no control character.
     static bool IsValidName(const std::wstring& name);
@@ -76,6 +95,10 @@ public:
 
 private:
     Entries::const_iterator LowerBound(const std::wstring& name) const;
+    // The name when free, else the name with the first free number from
+    // next on; next is left at the first number it did not find taken.
+    std::wstring MakeUniqueName(const std::wstring& name, size_t& next) const;
+    static std::wstring FoldName(const std::wstring& name);
     void MarkModified();
 
     const CActionTypeRegistry& m_registry;

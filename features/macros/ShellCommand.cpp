@@ -1,11 +1,11 @@
 #include "features/macros/ShellCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <regex>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,11 +25,28 @@ bool IsExecutableFile(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+bool IsAsciiLetter(wchar_t ch) { return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z'); }
+
+bool IsSchemeCharacter(wchar_t ch)
+{
+    return IsAsciiLetter(ch) || (ch >= L'0' && ch <= L'9') || ch == L'+' || ch == L'.' || ch == L'-';
+}
+
+bool IsLineBreak(wchar_t ch) { return ch == L'\n' || ch == L'\r' || ch == 0x2028 || ch == 0x2029; }
+
+// "scheme:" of two characters or more (a single letter would be a drive),
+// the first a letter, then something on the same line. One pass over the
+// text, whatever its length.
 bool IsAddress(const std::wstring& text)
 {
-    // "scheme:" of two letters or more; a single letter would be a drive.
-    static const std::wregex address(L"^[A-Za-z][A-Za-z0-9+.-]+:.+");
-    return std::regex_match(text, address);
+    if (text.empty() || !IsAsciiLetter(text.front()))
+        return false;
+    size_t colon = 1;
+    while (colon < text.size() && IsSchemeCharacter(text[colon]))
+        ++colon;
+    if (colon < 2 || colon + 1 >= text.size() || text[colon] != L':')
+        return false;
+    return std::none_of(text.begin() + static_cast<std::ptrdiff_t>(colon) + 1, text.end(), IsLineBreak);
 }
 
 std::wstring TrimBlanks(const std::wstring& text)
@@ -100,6 +117,8 @@ std::string CShellLaunch::FindProgram(const std::string& word)
 
 CShellLaunch::CShellLaunch(const std::wstring& command)
 {
+    if (command.size() > kMostCommandCharacters)
+        return;
     const std::vector<std::wstring> words = SplitCommandLine(command);
     if (words.empty())
         return;

@@ -5,8 +5,10 @@
 // program (a path to an executable file, or an executable found on PATH),
 // that program is started with the vector. Otherwise the text (the one word
 // when there is only one), when it is an address or an existing file, is
-// handed to xdg-open as its one argument. Anything else cannot be started.
+// handed to xdg-open as its one argument. Anything else cannot be started,
+// nor can a command longer than kMostCommandCharacters.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ public:
         Program, // the first word's program with the argument vector
         Open     // the desktop's opener for a file or address
     };
+
+    // The longest command that is looked at (the longest command line a
+    // program could be started with where these steps were first made).
+    static constexpr size_t kMostCommandCharacters = 32767;
 
     // Splits the command as described above.
     static std::vector<std::wstring> SplitCommandLine(const std::wstring& command);

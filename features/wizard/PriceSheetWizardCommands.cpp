@@ -145,6 +145,10 @@ bool CPriceSheetWizardCommands::RunWizard(CBaseSheet* sheet, bool copy)
     CZentryDoc* document = m_frame.GetDocument();
     if (!document)
         return false;
+    // A new sheet, a copy and a split sheet (which takes the place of the one
+    // it was made from only once built) each need room for one more.
+    if ((!sheet || copy) && !m_frame.HasRoomForSheet())
+        return false;
     const CWizardSettings* saved = SavedSettingsOf(sheet);
     const std::optional<int32_t> account = FindAccount(saved);
     if (!account)
@@ -164,7 +168,7 @@ bool CPriceSheetWizardCommands::RunWizard(CBaseSheet* sheet, bool copy)
     if (RunPages(*wizard, sheet != nullptr) != CPriceSheetWizard::kFinished)
         return false;
     if (wizard->GetSplitSheet())
-        return BuildSplit(*wizard, copy ? nullptr : sheet);
+        return (sheet && !copy && !m_frame.HasRoomForSheet()) ? false : BuildSplit(*wizard, copy ? nullptr : sheet);
     return BuildGrid(*wizard, dynamic_cast<CGridSheet*>(sheet), copy);
 }
 

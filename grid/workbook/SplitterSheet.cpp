@@ -35,7 +35,10 @@ void CSplitterSheet::Serialize(IAccountRelocator& relocator, CZentryDoc& documen
     m_settings.reset();
     uint32_t count = 0;
     archive >> count;
-    // Every child record takes bytes: the count cannot exceed what remains.
+    // Every child record takes bytes: the count cannot exceed what remains;
+    // nor can it exceed the panes a sheet shows.
+    if (count > kMostPanes)
+        ThrowWorkbookArchiveException(archive, platform::ArchiveError::Cause::badSchema);
     CheckArchiveCount(archive, count, UINT32_MAX);
     for (uint32_t i = 0; i < count; ++i)
     {

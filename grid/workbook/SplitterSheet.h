@@ -20,6 +20,9 @@ class CSplitterSheet : public CBaseSheet
 public:
     static constexpr const char* kClassTag = "SplitterSheet";
     static constexpr uint32_t kVersion = 1;
+    // The most children a sheet read may have (each is a pane with a grid
+    // of its own when shown); the price sheet wizard makes at most 16.
+    static constexpr size_t kMostPanes = 64;
 
     // A sheet about to be read ("Untitled Sheet", id 0), or a new one; the
     // link flags go to every child it makes.
@@ -28,8 +31,9 @@ public:
     ~CSplitterSheet() override;
 
     // The "SplitterSheet" tag (version 1 only), the base part, the child
-    // count (32-bit), each child's grid sheet record, then one byte (1 when
-    // the wizard's settings follow) and the settings' record.
+    // count (32-bit, at most kMostPanes when read), each child's grid sheet
+    // record, then one byte (1 when the wizard's settings follow) and the
+    // settings' record.
     void Serialize(IAccountRelocator& relocator, CZentryDoc& document, platform::Archive& archive,
                    CSerializationContext& context) override;
     // This sheet by its exact name or id, else the first child that has it.

@@ -142,6 +142,8 @@ public:
     static constexpr const wchar_t* kSheetFileFilter = L"Worksheets (*.zwt)|*.zwt||";
     static constexpr const wchar_t* kInvalidImportFormat =
         L"The file you are trying to import contains an invalid file format";
+    static constexpr const wchar_t* kTooManySheets =
+        L"A workbook can hold at most 256 sheets.\nDelete a sheet before adding another.";
 
     // The frame context (not owned) gives the managers; docTemplate is the
     // template that made the frame; the views' posted work goes through the
@@ -358,6 +360,9 @@ public:
     void RunConnectCommand();
     // The frame's context allows design mode.
     bool IsDesignModeAllowed() const;
+    // True when the workbook can take another sheet; otherwise tells the
+    // user it is full and returns false.
+    bool HasRoomForSheet();
     static constexpr unsigned kAccountManagerCommand = 32872;
     static constexpr unsigned kConnectCommand = 33066;
 

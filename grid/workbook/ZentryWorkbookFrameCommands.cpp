@@ -132,9 +132,19 @@ void CZentryWorkbookFrame::RegisterCommands()
     OnCommand(ID_EXPORT_SHEET, [this] { ExportSheet(); });
 }
 
+bool CZentryWorkbookFrame::HasRoomForSheet()
+{
+    if (m_document && !m_document->GetSheets().IsFull())
+        return true;
+    if (m_document)
+        platform::MessageBox(kTooManySheets, platform::GetApplicationTitle(), platform::MB_OK | platform::MB_ICONERROR,
+                             this);
+    return false;
+}
+
 void CZentryWorkbookFrame::InsertSheet(uint8_t type, bool formula)
 {
-    if (!m_document)
+    if (!m_document || !HasRoomForSheet())
         return;
     CBaseSheet* sheet = type == CBaseSheet::WebSheet ? m_document->AddWebSheet() : m_document->AddGridSheet();
     if (!sheet)
@@ -183,7 +193,7 @@ bool CZentryWorkbookFrame::IsDesignModeAllowed() const { return m_context.IsDesi
 
 void CZentryWorkbookFrame::InsertWatchList()
 {
-    if (!m_document || !GetWatchListViewMaker())
+    if (!m_document || !GetWatchListViewMaker() || !HasRoomForSheet())
         return;
     Zentry::ServerConnection::COrdoSession* session = ChooseSession();
     if (!session)
@@ -259,7 +269,7 @@ bool CZentryWorkbookFrame::AskSheetFile(bool save, std::wstring& file)
 
 void CZentryWorkbookFrame::ImportSheet()
 {
-    if (!m_document)
+    if (!m_document || !HasRoomForSheet())
         return;
     std::wstring file;
     if (!AskSheetFile(false, file))

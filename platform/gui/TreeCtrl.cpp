@@ -89,6 +89,10 @@ public:
     bool bold = false;
     bool childrenFlag = false;
     int sortKey = 0;
+    // Where the item stood among its parent's children when last asked:
+    // checked before it is used, so a walk over siblings takes one step per
+    // sibling instead of a search of the whole list.
+    mutable int positionHint = -1;
 };
 
 namespace
@@ -96,6 +100,31 @@ namespace
 CTreeCtrl::CItem* AsItem(HTREEITEM item)
 {
     return item && !IsPseudo(item) && item->type() == kItemType ? static_cast<CTreeCtrl::CItem*>(item) : nullptr;
+}
+
+// The item's position among the owner's children, by the item's hint when
+// it still holds, else by a search (which renews the hint).
+int PositionIn(const QTreeWidgetItem* owner, HTREEITEM item)
+{
+    CTreeCtrl::CItem* own = AsItem(item);
+    if (own && own->positionHint >= 0 && own->positionHint < owner->childCount() &&
+        owner->child(own->positionHint) == item)
+        return own->positionHint;
+    const int index = owner->indexOfChild(item);
+    if (own)
+        own->positionHint = index;
+    return index;
+}
+
+// The owner's child at the index, told where it stands.
+HTREEITEM ChildAt(const QTreeWidgetItem* owner, int index)
+{
+    if (index < 0 || index >= owner->childCount())
+        return nullptr;
+    HTREEITEM child = owner->child(index);
+    if (CTreeCtrl::CItem* own = AsItem(child))
+        own->positionHint = index;
+    return child;
 }
 
 bool IsInSubtree(HTREEITEM item, HTREEITEM root)
@@ -152,7 +181,7 @@ HTREEITEM CTreeCtrl::InsertItem(const std::wstring& text, int image, int selecte
         position = 0;
     else if (after != TVI_LAST && after != nullptr)
     {
-        const int index = owner->indexOfChild(after);
+        const int index = PositionIn(owner, after);
         if (index < 0)
             return nullptr;
         position = index + 1;
@@ -163,17 +192,32 @@ HTREEITEM CTreeCtrl::InsertItem(const std::wstring& text, int image, int selecte
     item->selectedImage = selectedImage;
     item->stateImage = (m_style & TVS_CHECKBOXES) ? 1 : 0;
     owner->insertChild(position, item);
+    item->positionHint = position;
     return item;
 }
 
 void CTreeCtrl::AnnounceDeletion(HTREEITEM item)
 {
-    for (int i = 0; i < item->childCount(); ++i)
-        AnnounceDeletion(item->child(i));
-    NMTREEVIEW note;
-    note.hdr.code = TVN_DELETEITEMW;
-    FillItem(note.itemOld, item, TVIF_HANDLE | TVIF_PARAM);
-    SendNotify(note.hdr);
+    // Children before their parent, in order; the branch waits on a stack
+    // of its own (item, next child to announce), so no depth costs the call
+    // stack.
+    std::vector<std::pair<HTREEITEM, int>> open{{item, 0}};
+    while (!open.empty())
+    {
+        const HTREEITEM at = open.back().first;
+        const int next = open.back().second;
+        if (next < at->childCount())
+        {
+            open.back().second = next + 1;
+            open.emplace_back(at->child(next), 0);
+            continue;
+        }
+        open.pop_back();
+        NMTREEVIEW note;
+        note.hdr.code = TVN_DELETEITEMW;
+        FillItem(note.itemOld, at, TVIF_HANDLE | TVIF_PARAM);
+        SendNotify(note.hdr);
+    }
 }
 
 bool CTreeCtrl::DeleteItem(HTREEITEM item)
@@ -281,15 +325,15 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, uint32_t code) const
     {
     case TVGN_NEXT:
     {
-        QTreeWidgetItem* owner = item->parent() ? item->parent() : invisibleRootItem();
-        const int index = owner->indexOfChild(item);
-        return index + 1 < owner->childCount() ? owner->child(index + 1) : nullptr;
+        const QTreeWidgetItem* owner = item->parent() ? item->parent() : invisibleRootItem();
+        const int index = PositionIn(owner, item);
+        return index < 0 ? nullptr : ChildAt(owner, index + 1);
     }
     case TVGN_PREVIOUS:
     {
-        QTreeWidgetItem* owner = item->parent() ? item->parent() : invisibleRootItem();
-        const int index = owner->indexOfChild(item);
-        return index > 0 ? owner->child(index - 1) : nullptr;
+        const QTreeWidgetItem* owner = item->parent() ? item->parent() : invisibleRootItem();
+        const int index = PositionIn(owner, item);
+        return index <= 0 ? nullptr : ChildAt(owner, index - 1);
     }
     case TVGN_PARENT: return item->parent();
     case TVGN_CHILD: return item->childCount() > 0 ? item->child(0) : nullptr;

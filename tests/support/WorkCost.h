@@ -5,8 +5,11 @@
 // the calling thread, the least of a few runs, so that other work on the
 // machine counts as little as it can.
 
+#include <time.h>
+
 #include <algorithm>
-#include <ctime>
+#include <cstdio>
+#include <functional>
 #include <limits>
 
 namespace testsupport
@@ -14,7 +17,7 @@ namespace testsupport
 inline double ThreadProcessorSeconds() noexcept
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -27,6 +30,21 @@ template <typename Work> double CostOf(Work&& work, int runs = 3)
         const double start = ThreadProcessorSeconds();
         work();
         least = std::min(least, ThreadProcessorSeconds() - start);
+    }
+    return least;
+}
+
+// Seconds of this thread's processor time that work takes, the least of
+// runs runs; prepare (when given) runs before each run and is not counted.
+inline double ThreadSecondsOf(const std::function<void()>& work, int runs = 3,
+                              const std::function<void()>& prepare = {})
+{
+    double least = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run)
+    {
+        if (prepare)
+            prepare();
+        least = std::min(least, CostOf(work, 1));
     }
     return least;
 }
@@ -44,5 +62,15 @@ template <typename Small, typename Large> double CostRatio(Small&& small, Large&
         largeCost = std::min(largeCost, CostOf(large, 1));
     }
     return largeCost / std::max(smallCost, 1e-6);
+}
+
+// The ratio of two costs measured apart; a floor of a millisecond keeps a
+// smaller size that costs next to nothing from making any ratio look large.
+// The figures go to the output, so that every run shows them.
+inline double CostRatio(double smaller, double larger)
+{
+    const double ratio = larger / std::max(smaller, 1e-3);
+    std::printf("[ cost     ] %.4f s, then %.4f s: ratio %.2f\n", smaller, larger, ratio);
+    return ratio;
 }
 }

@@ -4,12 +4,14 @@
 // and addresses other than http and https refused.
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -256,6 +258,50 @@ TEST_F(HtmlPopupTest, TheWindowThreadRunsOnWhileThePageIsFetched)
     after.start();
     while (after.elapsed() < 300)
         testsupport::ProcessEvents();
+}
+
+TEST_F(HtmlPopupTest, ClosingThePopupOrEndingTheProgramStopsItsDownloads)
+{
+    // The page's server takes the connection and never answers. The fetch
+    // runs on the thread pool that the end of the program waits for; once
+    // the pop-up closed, or the program ends, it lets go of the connection
+    // and the pool is free long before the download's own limit (15 s).
+    testsupport::LoopbackListener silent;
+    ASSERT_TRUE(silent.IsOpen());
+    const std::wstring address = L"http://127.0.0.1:" + std::to_wstring(silent.Port()) + L"/page";
+    struct Case
+    {
+        const char* what;
+        std::function<void(CHtmlPopupWnd*)> end;
+    };
+    const Case cases[] = {
+        {"the pop-up closes", [](CHtmlPopupWnd* popup) { delete popup; }},
+        {"the program ends", [](CHtmlPopupWnd*) { CWebPageLoad::StopAll(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* popup = new CHtmlPopupWnd(&marshaller, nullptr, address, 30, 40, 0, 0);
+        testsupport::LoopbackPeer peer = silent.Accept();
+        ASSERT_TRUE(peer.IsOpen());
+        ASSERT_TRUE(popup->GetView()->IsLoading());
+        // The request arrives and waits for its answer.
+        std::string request;
+        while (request.find("\r\n\r\n") == std::string::npos && peer.Readable(10000))
+        {
+            const std::vector<uint8_t> byte = peer.Receive(1, 100);
+            if (byte.empty())
+                break;
+            request += static_cast<char>(byte[0]);
+        }
+        ASSERT_EQ(request.rfind("GET /page ", 0), 0u) << request;
+        c.end(popup);
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+        // Nothing more, then the end of the connection.
+        const bool ended = peer.Readable(5000) && peer.Receive(1, 100).empty();
+        EXPECT_TRUE(ended) << "the connection was let go";
+    }
+    testsupport::ProcessEvents();
 }
 
 TEST_F(HtmlPopupTest, ThePageIsReadInTheCharsetItNames)

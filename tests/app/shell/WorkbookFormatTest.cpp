@@ -3,6 +3,7 @@
 
 #include "app/shell/MemFileWithIntelGrow.h"
 #include "app/shell/ZentryDoc.h"
+#include "app/shell/ZentrySheetContainer.h"
 #include "tests/app/WorkbookTesting.h"
 #include "platform/files/File.h"
 #include "tests/support/TempDir.h"
@@ -207,6 +208,11 @@ TEST_F(WorkbookFile, SheetListOfAnotherVersionOrTypeIsRefused)
     manySheets.resize(manySheets.size() - 4);
     Put32(manySheets, 0x7FFFFFFF);
     EXPECT_EQ(ReadFailure(Workbook(5, manySheets)).first, Cause::badSchema);
+    // A workbook shows a bounded number of tabs.
+    for (size_t count : {CZentrySheetContainer::kMostSheets, CZentrySheetContainer::kMostSheets + 1})
+        EXPECT_EQ(ReadFailure(Workbook(5, Body(5, MetaBlock({}), std::vector<SheetSpec>(count)))).first,
+                  count > CZentrySheetContainer::kMostSheets ? Cause::badSchema : Cause::none)
+            << count;
 }
 
 TEST_F(WorkbookFile, FileAsReadNamesItsTitleInErrors)

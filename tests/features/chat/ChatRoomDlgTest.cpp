@@ -14,6 +14,7 @@
 #include "settings/PersistableDetails.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/FakeWorkspaceServices.h"
+#include "tests/support/WorkCost.h"
 #include "tests/support/gui/FakeShellOpener.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -222,6 +223,63 @@ TEST_F(RoomWindow, ArrivingMessagesAreShownOnceAndTheOldestArePruned)
     EXPECT_EQ(window.GetMessageCount(), 150u);
     EXPECT_EQ(window.GetList().FindItemByData(0), -1);
     EXPECT_EQ(window.GetList().GetItemCount(), 150);
+}
+
+// Another user's text is cut where the client reads it, and the room window
+// holds it once in the item's record (the plain body is that text).
+TEST_F(RoomWindow, ALongArrivingTextIsCutWhereItIsReadAndCostsNoMoreBeyondTheBound)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    const size_t most = CChat2Record::kMostReadCharacters;
+    int32_t lastId = 300;
+    const auto push = [&](size_t length) {
+        auto message = CorePackageTypes::AdoptPackage(new CChat2Record(Message(++lastId, 1, 11, std::wstring(length, L'x'))));
+        server.Push(message);
+        return lastId;
+    };
+    const auto shown = [&window](int32_t id) -> const nsChat::CChatMessage* {
+        CKXListCtrl& list = window.GetList();
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (const auto* item = reinterpret_cast<const nsChat::CChatMessage*>(list.GetItemData(row));
+                item && item->GetMessageId() == id)
+                return item;
+        return nullptr;
+    };
+    struct Case
+    {
+        const char* what;
+        size_t length;
+    };
+    const Case cases[] = {{"as long as is kept", most}, {"one character more", most + 1}, {"two million", 2000000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t id = push(c.length);
+        ASSERT_TRUE(DispatchUntil([&] { return shown(id) != nullptr; }));
+        const nsChat::CChatMessage& item = *shown(id);
+        EXPECT_EQ(item.GetRecord().GetText(), std::wstring(std::min(c.length, most), L'x'));
+        EXPECT_EQ(&item.GetBodyText(), &item.GetRecord().GetText());
+    }
+
+    // What the window thread does for arriving texts and a refill stays the
+    // same however far past the bound they go.
+    const auto costOf = [&](size_t length) {
+        std::vector<int32_t> ids;
+        return testsupport::ThreadSecondsOf(
+            [&] {
+                EXPECT_TRUE(DispatchUntil([&] { return shown(ids.back()) != nullptr; }));
+                EXPECT_GT(window.RefillList(), 0);
+            },
+            2,
+            [&] {
+                ids.clear();
+                for (int i = 0; i < 10; ++i)
+                    ids.push_back(push(length));
+            });
+    };
+    const double nearer = costOf(2 * most);
+    const double farther = costOf(20 * most);
+    EXPECT_LT(testsupport::CostRatio(nearer, farther), 4.0) << nearer << " s, " << farther << " s";
 }
 
 // The filter editor offers the values of the messages held only: a flood of

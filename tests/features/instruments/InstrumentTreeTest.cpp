@@ -15,6 +15,7 @@
 #include "packages/MarketEventTargets.h"
 #include "platform/gui/ImageList.h"
 #include "tests/features/instruments/InstrumentTreeFixture.h"
+#include "tests/support/WorkCost.h"
 #include "tests/support/gui/GuiTest.h"
 #include "ui/dialogs/SelectInstGroupDlg.h"
 
@@ -425,5 +426,127 @@ TEST_F(InstrumentTreeTest, AllInstrumentsUnderAnItemAndNodesDeletedWithoutTheirI
     CRecordingVisitor visitor;
     DataDisplayTree::VisitNodes(tree, root, visitor, DataDisplayTree::VisitChildren);
     EXPECT_EQ((std::vector<std::wstring>{L"group:Power", L"group:Gas"}), visitor.visited) << "items without nodes";
+}
+
+// A chain of groups, each inside the one before (the first is the top
+// group); the groups at the levels given list the instruments given.
+std::vector<CGroupSpec> GroupChain(size_t levels, const std::vector<std::pair<size_t, int32_t>>& members)
+{
+    std::vector<CGroupSpec> chain;
+    for (size_t level = 1; level <= levels; ++level)
+        chain.push_back({static_cast<int32_t>(level), static_cast<int32_t>(level) - 1, L"Level", 0, {}});
+    chain.front().parent = -1;
+    for (const auto& [level, instrument] : members)
+        chain[level - 1].members.push_back(instrument);
+    return chain;
+}
+
+// How many group items lie on the first path down from the item.
+size_t GroupLevels(CKXTreeCtrl& tree, HTREEITEM item)
+{
+    size_t levels = 0;
+    for (; item && InstrumentTree::GetGroupNode(tree, item); item = tree.GetChildItem(item))
+        ++levels;
+    return levels;
+}
+
+TEST_F(InstrumentTreeTest, GroupsNestedBeyondTheDeepestLevelShownAreLeftOutAtACostInProportion)
+{
+    // A server's list of 10,000 nested groups once overflowed the stack.
+    const size_t most = InstrumentTree::kMostGroupLevels;
+    SetGroups(collection, GroupChain(10000, {{most, 40}, {most + 1, 10}, {10000, 10}}));
+    HTREEITEM root = InstrumentTree::FillTree(&collection, tree, InstrumentTree::kWithInstruments, -1, nullptr,
+                                              nullptr, false);
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(GroupLevels(tree, root), most);
+    EXPECT_NE(nullptr, Find(tree, L"Gas")) << "the deepest level shown keeps its instruments";
+    EXPECT_EQ(nullptr, Find(tree, L"Brent"));
+
+    const auto costOf = [this](size_t levels) {
+        SetGroups(collection, GroupChain(levels, {{levels, 10}}));
+        return testsupport::ThreadSecondsOf(
+            [this] {
+                HTREEITEM built = InstrumentTree::FillTree(
+                    &collection, tree, InstrumentTree::kWithInstruments | InstrumentTree::kKeepEmptyGroups, -1,
+                    nullptr, nullptr, true);
+                EXPECT_EQ(GroupLevels(tree, built), InstrumentTree::kMostGroupLevels);
+            },
+            3, [this] { DataDisplayTree::DeleteAllNodes(tree); });
+    };
+    const double shallower = costOf(2000);
+    const double deeper = costOf(20000);
+    EXPECT_LT(testsupport::CostRatio(shallower, deeper), 30.0) << shallower << " s, " << deeper << " s";
+}
+
+TEST_F(InstrumentTreeTest, ATreeAsDeepAsAUserMakesItIsWalkedConvertedAndCopiedWithoutRecursion)
+{
+    const int32_t levels = 20000;
+    HTREEITEM root = nullptr;
+    HTREEITEM deepest = nullptr;
+    for (int32_t level = 0; level < levels; ++level)
+    {
+        auto* node = new InstrumentTree::CGroupNode(level, L"Level", 0, 0, GroupGuid(level));
+        deepest = node->Insert(tree, deepest, gui::TVI_LAST);
+        ASSERT_NE(nullptr, deepest);
+        if (!root)
+            root = deepest;
+    }
+    ASSERT_NE(nullptr, (new InstrumentTree::CBasicInstNode(&collection, 40))->Insert(tree, deepest, gui::TVI_LAST));
+
+    DataDisplayTree::GetNode(tree, root)->ApplyItemState(tree, root);
+    EXPECT_TRUE(tree.IsItemBold(deepest));
+    CRecordingVisitor visitor;
+    EXPECT_TRUE(DataDisplayTree::VisitNodes(tree, root, visitor, DataDisplayTree::VisitAll));
+    ASSERT_EQ(visitor.visited.size(), static_cast<size_t>(levels) + 1);
+    EXPECT_EQ(visitor.visited.back(), L"basic:Gas");
+
+    InstrumentTree::CPersist::GroupList groups;
+    InstrumentTree::CPersist(tree, root, groups);
+    ASSERT_EQ(groups.size(), static_cast<size_t>(levels));
+    EXPECT_EQ(groups.back().GetGroupId(), levels - 1);
+    EXPECT_EQ(groups.back().GetParentGroupId(), levels - 2);
+    EXPECT_EQ(groups.back().GetMembers(), std::list<int32_t>{40});
+
+    HTREEITEM renamed = InstrumentTree::UpdateGroupNode(tree, root, L"Renamed", 0, 0, GroupGuid(0));
+    ASSERT_NE(nullptr, renamed);
+    EXPECT_EQ(tree.GetRootItem(), renamed);
+    EXPECT_EQ(GroupLevels(tree, renamed), static_cast<size_t>(levels));
+    EXPECT_NE(nullptr, Find(tree, L"Gas"));
+}
+
+TEST_F(InstrumentTreeTest, AGroupOfManyInstrumentsCostsInProportionAndListsEachOnce)
+{
+    // One instrument listed a hundred thousand times is shown once.
+    SetGroups(collection, {{0, -1, L"Instruments", 0, {}}, {1, 0, L"Gas", 0, std::vector<int32_t>(100000, 40)}});
+    HTREEITEM root =
+        InstrumentTree::FillTree(&collection, tree, InstrumentTree::kWithInstruments, -1, nullptr, nullptr, false);
+    EXPECT_EQ(L"Instruments{Gas{Gas}}", Shape(tree, root));
+    DataDisplayTree::DeleteAllNodes(tree);
+
+    // Many instruments: the items are walked one step a sibling.
+    for (uint32_t id = 1000; id < 21000; ++id)
+    {
+        const std::wstring name = L"Listed " + std::to_wstring(id);
+        testsupport::AddTo(collection, Make<CInstTypeAtomic>(id, name.c_str()));
+    }
+    const auto costOf = [this](uint32_t count) {
+        std::vector<int32_t> members;
+        for (uint32_t id = 1000; id < 1000 + count; ++id)
+            members.push_back(static_cast<int32_t>(id));
+        SetGroups(collection, {{0, -1, L"Instruments", 0x80000000u, {}}, {1, 0, L"Listed", 0x80000000u, members}});
+        return testsupport::ThreadSecondsOf(
+            [this, count] {
+                HTREEITEM built = InstrumentTree::FillTree(&collection, tree, InstrumentTree::kWithInstruments, -1,
+                                                           nullptr, nullptr, false);
+                EXPECT_EQ(tree.GetCount(), count + 2);
+                InstrumentTree::CPersist::GroupList groups;
+                InstrumentTree::CPersist(tree, built, groups);
+                EXPECT_EQ(groups.back().GetMembers().size(), count);
+            },
+            3, [this] { DataDisplayTree::DeleteAllNodes(tree); });
+    };
+    const double fewer = costOf(2000);
+    const double more = costOf(20000);
+    EXPECT_LT(testsupport::CostRatio(fewer, more), 30.0) << fewer << " s, " << more << " s";
 }
 }

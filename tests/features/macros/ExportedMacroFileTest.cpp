@@ -5,9 +5,12 @@
 #include "features/macros/ExportedMacroFile.h"
 #include "features/macros/MacroManager.h"
 #include "tests/features/macros/MacroTesting.h"
+#include "platform/text/Text.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkCost.h"
 
 #include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace
@@ -179,5 +182,67 @@ TEST_F(ExportedMacros, ExportWritesTheNamedMacrosAndReadsBackUnderNewNames)
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"All", L"all (2)", L"all (3)"}));
     EXPECT_FALSE(CExportedMacroFile::ReadFile(folder.Path().wstring() + L"/missing", read));
     EXPECT_FALSE(CExportedMacroFile::WriteFile(bucket, folder.Path().wstring() + L"/no/such/folder/file"));
+}
+
+// A version-3 file of the macros named, each one shell step; a bad record
+// where the name is empty.
+Writer FileOf(const std::vector<std::string>& names)
+{
+    Writer file;
+    file.Narrow("Quintrel Zentry Exported Macro").U32(3).U32(static_cast<uint32_t>(names.size()));
+    for (const std::string& name : names)
+    {
+        Writer entry;
+        if (name.empty())
+        {
+            Writer unknown;
+            unknown.I32(42).U8(1);
+            entry.Wide("M").Narrow("ZqMacro::CMacro").U32(2).U8(0).U32(1).Nested(unknown);
+        }
+        else
+        {
+            entry.Wide(name);
+            entry.Append(ShellRecord("ls"));
+        }
+        file.Nested(entry);
+    }
+    return file;
+}
+
+TEST_F(ExportedMacros, NamesAlikeTakeTheFirstFreeNumberAtACostInProportionToTheirCount)
+{
+    // Numbers are shared by names that differ only in case, a number taken
+    // before the import is skipped, and a macro that is not added leaves its
+    // number free.
+    for (const char* existing : {"M", "m (3)"})
+        manager.Add(platform::FromUtf8(existing), std::make_unique<ZqMacro::CMacro>());
+    EXPECT_FALSE(Import(FileOf({"M", "", "m", "M", "M (2)", "Other"})).complete);
+    EXPECT_EQ(added, (std::vector<std::wstring>{L"M (2)", L"m (4)", L"M (5)", L"M (2) (2)", L"Other"}));
+
+    // A file of many macros of one name (a stranger's file of 8,000 once
+    // took two minutes).
+    std::optional<CMacroManager> fresh;
+    const auto costOf = [&](size_t count) {
+        const Writer file = FileOf(std::vector<std::string>(count, "M"));
+        return testsupport::ThreadSecondsOf(
+            [&] {
+                kx::CBitBucket bucket = file.Bucket();
+                EXPECT_TRUE(CExportedMacroFile::Import(bucket, *fresh, {}).complete);
+            },
+            3, [&] { fresh.emplace(registry, std::function<void()>()); });
+    };
+    const double fewer = costOf(1000);
+    const double more = costOf(8000);
+    EXPECT_EQ(fresh->GetEntries().size(), 8000u);
+    EXPECT_EQ(fresh->GetEntries().back()->GetName(), L"M (999)");
+    EXPECT_LT(testsupport::CostRatio(fewer, more), 20.0) << fewer << " s, " << more << " s";
+
+    // The import stops where the manager holds the most it takes: the rest
+    // of the file is reported as not imported.
+    kx::CBitBucket past = FileOf(std::vector<std::string>(3000, "M")).Bucket();
+    const auto result = CExportedMacroFile::Import(past, *fresh, {});
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.messageId, CExportedMacroFile::kImportFailedString);
+    EXPECT_EQ(fresh->GetEntries().size(), CMacroManager::kMostImported);
 }
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "features/macros/ShellCommand.h"
+#include "platform/gui/Resources.h"
 #include "platform/text/Text.h"
 #include "tests/features/macros/MacroTesting.h"
 #include "tests/support/AnsweringPrompter.h"
@@ -18,6 +19,7 @@
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkCost.h"
 
 #include <gtest/gtest.h>
 
@@ -270,5 +272,56 @@ TEST_F(ShellStep, FilesAndAddressesGoToTheDesktopOpenerAsOneArgument)
     dynamic_cast<CShellExecute::CAction&>(*typed).SetFromEditor(document.wstring(), 10);
     typed->Execute(grid, 1, 1);
     EXPECT_EQ(AwaitRuns(2), "RUN\nARG:https://example.org/q?a=1&b=$HOME\nRUN\nARG:" + document.string() + "\n");
+}
+
+TEST_F(ShellStep, ALongCommandIsTestedInOnePassAndBeyondTheBoundRefusedBeforeAnyQuestion)
+{
+    // One word from a stranger's workbook: an address up to the bound is
+    // offered to the opener; past it the step fails at once, asking nothing.
+    const std::wstring scheme = L"x-zentry:";
+    struct Case
+    {
+        const char* what;
+        size_t length;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"an address of the longest command", CShellLaunch::kMostCommandCharacters, true},
+        {"one character more", CShellLaunch::kMostCommandCharacters + 1, false},
+        {"a hundred thousand characters", 100000, false},
+        {"a million characters", 1000000, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::wstring command = scheme + std::wstring(c.length - scheme.size(), L'a');
+        EXPECT_EQ(CShellLaunch(command).GetKind(), c.offered ? CShellLaunch::EKind::Open : CShellLaunch::EKind::None);
+        auto read = ReadShellStep(command);
+        ASSERT_NE(read, nullptr);
+        prompter.asked.clear();
+        prompter.answers = {platform::IDNO, platform::IDOK};
+        read->Execute(grid, 1, 1);
+        ASSERT_FALSE(prompter.asked.empty());
+        if (c.offered)
+            EXPECT_NE(prompter.asked[0].text.find(command), std::wstring::npos);
+        else
+        {
+            EXPECT_EQ(prompter.asked.size(), 1u);
+            EXPECT_EQ(prompter.asked[0].text, gui::LoadResourceString(CShellExecute::kFailedString));
+            EXPECT_EQ(prompter.asked[0].flags & platform::MB_ICONMASK, platform::MB_ICONERROR);
+        }
+    }
+
+    // Testing a command costs in proportion to its length.
+    const auto costOf = [&scheme](size_t length) {
+        const std::wstring command = scheme + std::wstring(length, L'a');
+        return testsupport::ThreadSecondsOf([&command] {
+            for (int i = 0; i < 20; ++i)
+                CShellLaunch launch(command);
+        });
+    };
+    const double shorter = costOf(3000);
+    const double longer = costOf(30000);
+    EXPECT_LT(testsupport::CostRatio(shorter, longer), 30.0) << shorter << " s, " << longer << " s";
 }
 }

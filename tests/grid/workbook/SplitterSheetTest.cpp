@@ -174,12 +174,23 @@ TEST(SplitterSheet, MalformedRecordsFail)
     {
         CSplitterSheet sheet(1);
         sheet.SetPaneCount(2);
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(world.Read(sheet, c.bytes), c.expected) << c.what;
         if (c.expected == Cause::none)
         {
             EXPECT_EQ(sheet.GetPaneCount(), 0u);
             EXPECT_EQ(sheet.GetPriceSheetSettings(), nullptr);
         }
+    }
+
+    // A sheet shows a bounded number of panes.
+    for (size_t count : {CSplitterSheet::kMostPanes, CSplitterSheet::kMostPanes + 1})
+    {
+        CSplitterSheet written(1, 3);
+        written.SetPaneCount(count);
+        CSplitterSheet read(1);
+        EXPECT_EQ(world.Read(read, world.Write(written)), count > CSplitterSheet::kMostPanes ? Cause::badSchema : Cause::none)
+            << count;
     }
 }
 

@@ -24,6 +24,9 @@
 #include "grid/views/ZentryGridView.h"
 #include "grid/workbook/DetachedWindowMaker.h"
 #include "grid/workbook/GridSheet.h"
+#include "grid/workbook/SplitterSheet.h"
+#include "grid/views/ZentrySplitterView.h"
+#include "app/shell/ZentrySheetContainer.h"
 #include "grid/workbook/TabReorderDialog.h"
 #include "grid/workbook/WatchListSheet.h"
 #include "grid/workbook/WatchListSheetView.h"
@@ -45,6 +48,7 @@
 #include "tests/support/PumpedWindowLoop.h"
 #include "tests/support/ScriptedModalEdit.h"
 #include "tests/support/SessionCollectionWiring.h"
+#include "tests/support/WorkCost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -633,6 +637,90 @@ TEST_F(ZentryWorkbookFrameTest, NewDuplicatedAndImportedSheetsTakeTheCurrentPlac
     EXPECT_EQ(prompter.asked.back().text, CZentryWorkbookFrame::kInvalidImportFormat);
     EXPECT_EQ(frame->GetTabCount(), 6);
     EXPECT_EQ(document.GetSheets().GetCount(), 6u);
+}
+
+TEST_F(ZentryWorkbookFrameTest, AWorkbookTakesNoMoreSheetsThanOneCanBeOpenedWith)
+{
+    // Whatever the user builds must open again: a workbook read holds at most
+    // kMostSheets, so no command adds a sheet beyond them, and says why.
+    CZentryDoc& document = Workbook({L"A"});
+    auto frame = Frame(document);
+    while (document.GetSheets().GetCount() + 1 < CZentrySheetContainer::kMostSheets)
+        document.AddGridSheet();
+    frame->RouteCommand(CZentryWorkbookFrame::ID_INSERT_GRID_SHEET);
+    ASSERT_EQ(document.GetSheets().GetCount(), CZentrySheetContainer::kMostSheets);
+    EXPECT_TRUE(prompter.asked.empty());
+
+    for (uint32_t command : {CZentryWorkbookFrame::ID_INSERT_GRID_SHEET, CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET,
+                             CZentryWorkbookFrame::ID_INSERT_WEB_SHEET, CZentryWorkbookFrame::ID_IMPORT_SHEET})
+    {
+        prompter.asked.clear();
+        frame->RouteCommand(command);
+        ASSERT_EQ(prompter.asked.size(), 1u) << command;
+        EXPECT_EQ(prompter.asked.back().text, CZentryWorkbookFrame::kTooManySheets);
+        EXPECT_EQ(document.GetSheets().GetCount(), CZentrySheetContainer::kMostSheets) << command;
+    }
+    EXPECT_EQ(document.AddGridSheet(), nullptr);
+
+    const std::wstring path = (settingsFolder.Path() / "Full.ru8").wstring();
+    ASSERT_TRUE(document.OnSaveDocument(path));
+    documents.push_back(std::make_unique<CZentryDoc>(services));
+    ASSERT_TRUE(documents.back()->OnOpenDocument(path));
+    EXPECT_EQ(documents.back()->GetSheets().GetCount(), CZentrySheetContainer::kMostSheets);
+}
+
+TEST_F(ZentryWorkbookFrameTest, SplitterPanesAndSheetsShowInProportionToTheirCountAndTooManyAreRefused)
+{
+    // A stranger's workbook once took minutes to show a splitter sheet of
+    // 6,000 panes; those that may be read show in proportion.
+    const auto costOfPanes = [&](size_t panes) {
+        CZentryDoc& document = Workbook({});
+        auto& sheet = dynamic_cast<CSplitterSheet&>(*document.AddSplitterSheet());
+        sheet.SetPaneCount(panes);
+        sheet.SetName(L"Curves");
+        std::unique_ptr<CZentryWorkbookFrame> frame;
+        return testsupport::ThreadSecondsOf(
+            [&] {
+                frame = Frame(document);
+                auto* view = dynamic_cast<CZentrySplitterView*>(frame->GetTabView(0));
+                ASSERT_NE(view, nullptr);
+                EXPECT_EQ(view->GetPaneCount(), panes);
+            },
+            1);
+    };
+    const double fewerPanes = costOfPanes(CSplitterSheet::kMostPanes / 8);
+    const double morePanes = costOfPanes(CSplitterSheet::kMostPanes);
+    EXPECT_LT(testsupport::CostRatio(fewerPanes, morePanes), 24.0) << fewerPanes << " s, " << morePanes << " s";
+
+    const auto costOfSheets = [&](size_t sheets) {
+        CZentryDoc& document = Workbook(std::vector<std::wstring>(sheets, L"Sheet"));
+        std::unique_ptr<CZentryWorkbookFrame> frame;
+        return testsupport::ThreadSecondsOf(
+            [&] {
+                frame = Frame(document);
+                EXPECT_EQ(frame->GetTabCount(), static_cast<int>(sheets));
+            },
+            1);
+    };
+    const double fewerSheets = costOfSheets(4);
+    const double moreSheets = costOfSheets(32);
+    EXPECT_LT(testsupport::CostRatio(fewerSheets, moreSheets), 24.0) << fewerSheets << " s, " << moreSheets << " s";
+
+    // An exported splitter sheet of one pane more than a sheet may have is
+    // refused as a sheet the program cannot read.
+    CZentryDoc& exporting = Workbook({});
+    dynamic_cast<CSplitterSheet&>(*exporting.AddSplitterSheet()).SetPaneCount(CSplitterSheet::kMostPanes + 1);
+    const std::wstring exported = (settingsFolder.Path() / "Curves.zwt").wstring();
+    exporting.ExportSheetToFile(0, exported);
+    CZentryDoc& document = Workbook({L"A"});
+    auto frame = Frame(document);
+    testsupport::AnsweringFileDialog files;
+    files.answers = {exported};
+    frame->RouteCommand(CZentryWorkbookFrame::ID_IMPORT_SHEET);
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_EQ(prompter.asked.back().text, CZentryWorkbookFrame::kInvalidImportFormat);
+    EXPECT_EQ(frame->GetTabCount(), 1);
+    EXPECT_EQ(document.GetSheets().GetCount(), 1u);
 }
 
 TEST_F(ZentryWorkbookFrameTest, DetachingKeepsTheModifiedFlagAndClosingPutsTheViewBackInOrder)
