@@ -1,5 +1,7 @@
 #include "app/shell/ZentryModule.h"
 
+#include <filesystem>
+
 #include <QObject>
 #include <QWidget>
 
@@ -18,6 +20,9 @@
 #include "foundation/BitBucket.h"
 #include "foundation/Exception.h"
 #include "foundation/LocaleNumberBase.h"
+#include "platform/files/File.h"
+#include "platform/files/XdgFolders.h"
+#include "platform/text/Text.h"
 #include "platform/windowing/FileDialog.h"
 #include "platform/files/ResourcePackage.h"
 #include "packages/MarketEventPackages.h"
@@ -692,6 +697,14 @@ bool CZentryModule::ShowWorkspaceDialog(bool open)
     platform::FileDialogRequest request;
     request.save = !open;
     request.fileName = m_lastWorkspaceName;
+    // Both dialogs start in the folder of the last workspace opened or saved
+    // here, else in the user's documents folder (never the working folder).
+    std::error_code error;
+    if (!m_lastWorkspaceFolder.empty() &&
+        std::filesystem::is_directory(platform::ToNativePath(m_lastWorkspaceFolder), error))
+        request.folder = m_lastWorkspaceFolder;
+    else
+        request.folder = platform::FromUtf8(platform::GetUserDocumentsFolder().string());
     request.title = open ? L"Open Workspace" : L"Save Workspace As";
     // In the platform's filter form, so the chooser lists the workspace
     // files under their description.

@@ -324,11 +324,14 @@ bool CZentryDocTemplate::ReuseMainFrame(const CZqUrl& link, const std::wstring& 
     if (document)
     {
         reuse.result = document;
-        if (!document->SaveModified())
-            return false;
+        // Whether the workbook goes at all is asked first: its changes are
+        // offered for saving only when it is to be replaced.
+        const uint32_t question = text.empty() ? kReplaceOnlyFrameNewStringId : kReplaceOnlyFrameStringId;
         if (!document->IsFresh() && !platform::EqualIgnoringCase(document->GetTitle(), link.linkText) &&
-            platform::MessageBox(TemplateText(kReplaceOnlyFrameStringId, kReplaceFrameCaption), kReplaceFrameCaption,
+            platform::MessageBox(TemplateText(question, kReplaceFrameCaption), kReplaceFrameCaption,
                                  platform::MB_YESNO | platform::MB_ICONQUESTION, &window) != platform::IDYES)
+            return false;
+        if (!document->SaveModified())
             return false;
     }
     reuse.persistName = PersistNameOf(*main);

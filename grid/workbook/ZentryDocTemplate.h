@@ -79,8 +79,10 @@ public:
     // String resources of the template's questions and of the framework's
     // messages it shows.
     static constexpr uint32_t kReplaceFrameStringId = 57;
-    // The same question in single frame mode, where No keeps the workbook.
+    // The same question in single frame mode, where No keeps the workbook,
+    // for a workbook opened and for a new one.
     static constexpr uint32_t kReplaceOnlyFrameStringId = 64;
+    static constexpr uint32_t kReplaceOnlyFrameNewStringId = 67;
     static constexpr uint32_t kReplaceModifiedStringId = 196;
     static constexpr uint32_t kInvalidFileNameStringId = 0xF100;
     static constexpr uint32_t kFailedToCreateDocStringId = 0xF104;

@@ -980,7 +980,8 @@ TEST(ProgramWorkbooks, WorkbooksAskingTooMuchAreRefusedOrShowErrorValues)
     EXPECT_EQ(0, run.code) << run.err;
     const std::string refused = "MESSAGE Zentry8|Unexpected file format\n";
     const std::string replace = "MESSAGE Replace current frame?|Open the workbook in this frame, replacing the "
-                                "workbook it shows?\n\nYes replaces it, No keeps it.\n";
+                                "workbook it shows?\n\nYes replaces it (you are asked first whether to "
+                                "save its changes), No keeps it and opens nothing.\n";
     const std::string expected =
         refused + "OPENED " + seed("grid_1048576_rows_160_columns_summed") + " failed\n" + refused + "OPENED " +
         seed("grid_1048576_rows_16384_columns_summed") + " failed\n" + "OPENED " + seed("text_joined_2730_times") +

@@ -10,6 +10,8 @@
 #include "packages/MarketEventActionFactory.h"
 #include "packages/NetPackageFactory.h"
 #include "packages/MarketEventActions.h"
+#include "platform/files/XdgFolders.h"
+#include "platform/text/Text.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/FavouritesList.h"
 #include "settings/SettingsCommit.h"
@@ -117,6 +119,11 @@ TEST_F(CoreModule, WorkspacesNamedInItsDialogsAndTheWindowsTheyReopen)
     EXPECT_EQ(L"a.ru8vws.old", module.GetLastWorkspaceName());
     ASSERT_EQ(2u, files.asked.size());
     EXPECT_EQ(L"Save Workspace As", files.asked[0].title);
+    // The first dialog starts in the user's documents folder, the next in
+    // the folder used last, never in the working folder.
+    EXPECT_EQ(platform::FromUtf8(platform::GetUserDocumentsFolder().string()), files.asked[0].folder);
+    EXPECT_FALSE(files.asked[0].folder.empty());
+    EXPECT_EQ(ws, files.asked[1].folder);
     EXPECT_EQ(L"Zentry8 Workspace Files|*.ru8vws||", files.asked[0].filter);
     EXPECT_EQ(L"day", files.asked[1].fileName);
 
@@ -133,6 +140,7 @@ TEST_F(CoreModule, WorkspacesNamedInItsDialogsAndTheWindowsTheyReopen)
     files.answers = {ws + L"day.ru8vws"};
     EXPECT_FALSE(module.ShowWorkspaceDialog(true));
     EXPECT_EQ(L"Open Workspace", files.asked.back().title);
+    EXPECT_EQ(ws, files.asked.back().folder);
     EXPECT_EQ(L"The workspace day.ru8vws could not be loaded: it names no workbook or window to open.",
               prompter.asked.back().text);
     EXPECT_EQ(L"a.ru8vws.old", module.GetLastWorkspaceName());

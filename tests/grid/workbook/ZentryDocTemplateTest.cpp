@@ -1,5 +1,6 @@
 #include "grid/workbook/ZentryDocTemplate.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -334,11 +335,48 @@ TEST_F(ZentryDocTemplateTest, SingleFrameModeReplacesTheMainFrameAfterAsking)
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].caption, CZentryDocTemplate::kReplaceFrameCaption);
     EXPECT_EQ(prompter.asked[0].flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
-    // The question says what No does here: the frame keeps its workbook.
+    // The question says what each answer does here: No keeps the workbook.
     EXPECT_EQ(prompter.asked[0].text, L"Open the workbook in this frame, replacing the workbook it shows?\n\n"
-                                      L"Yes replaces it, No keeps it.");
+                                      L"Yes replaces it (you are asked first whether to save its changes), "
+                                      L"No keeps it and opens nothing.");
     EXPECT_EQ(FrameOf(first), mainFrame);
     EXPECT_EQ(madeFrames.size(), 1u);
+
+    // A changed workbook: whether it goes is asked before whether its
+    // changes are saved, and No to the first ends the command unasked;
+    // a new workbook is asked for in words of its own.
+    const std::wstring replaceByNew =
+        L"Start a new workbook in this frame, replacing the workbook it shows?\n\nYes replaces it (you are asked "
+        L"first whether to save its changes), No keeps it and starts no new workbook.";
+    struct Case
+    {
+        std::deque<int> answers;
+        size_t questions;
+        bool replaced;
+    } cases[] = {{{platform::IDNO}, 1, false},
+                 {{platform::IDYES, platform::IDCANCEL}, 2, false},
+                 {{platform::IDYES, platform::IDNO}, 2, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answers.size() * 10 + c.answers.back());
+        first->SetModifiedFlag(true);
+        prompter.asked.clear();
+        prompter.answers = c.answers;
+        CZentryDoc* shown = docTemplate->OpenWorkbook(L"", true, nullptr, false, nullptr, false);
+        ASSERT_EQ(prompter.asked.size(), c.questions);
+        EXPECT_EQ(prompter.asked[0].caption, CZentryDocTemplate::kReplaceFrameCaption);
+        EXPECT_EQ(prompter.asked[0].text, replaceByNew);
+        if (c.questions > 1)
+            EXPECT_EQ(prompter.asked[1].flags, platform::MB_YESNOCANCEL | platform::MB_ICONWARNING);
+        EXPECT_EQ(shown == first, !c.replaced);
+        EXPECT_EQ(mainFrame->Document() == first, !c.replaced);
+        EXPECT_EQ(madeFrames.size(), 1u);
+        if (c.replaced)
+            break;
+    }
+    first = docTemplate->OpenWorkbook(bookPath, true, nullptr, false, nullptr, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(FrameOf(first), mainFrame);
 
     prompter.answers = {platform::IDYES};
     CZentryDoc* second = docTemplate->OpenWorkbook(otherPath, true, nullptr, false, nullptr, false);
