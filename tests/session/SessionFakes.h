@@ -35,7 +35,6 @@
 #include "session/ZentryInternalNotification.h"
 
 #include <map>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
