@@ -1539,10 +1539,15 @@ TEST(ProgramWorkspaces, AWorkbookReplacedInTheOnlyFrameStaysOutOfTheWorkspace)
     const ProgramRun replaced = running.Finish();
     ASSERT_TRUE(replaced.finished) << replaced.out << replaced.err;
     EXPECT_EQ(0, replaced.code) << replaced.out << replaced.err;
-    const std::string replace = "MESSAGE Replace current frame?|Open the workbook in this frame, replacing the "
-                                "workbook it shows?\n\nYes replaces it, No keeps it.\n";
+    const std::string open = "MESSAGE Replace current frame?|Open the workbook in this frame, replacing the "
+                             "workbook it shows?\n\nYes replaces it (you are asked first whether to save its "
+                             "changes), No keeps it and opens nothing.\n";
+    const std::string startNew = "MESSAGE Replace current frame?|Start a new workbook in this frame, replacing the "
+                                 "workbook it shows?\n\nYes replaces it (you are asked first whether to save its "
+                                 "changes), No keeps it and starts no new workbook.\n";
     EXPECT_EQ(2u, Occurrences(replaced.out, "MESSAGE ")) << replaced.out;
-    EXPECT_EQ(2u, Occurrences(replaced.out, replace)) << replaced.out;
+    EXPECT_EQ(1u, Occurrences(replaced.out, open)) << replaced.out;
+    EXPECT_EQ(1u, Occurrences(replaced.out, startNew)) << replaced.out;
     // Beta in Alpha's place; then a new workbook in Beta's, beside the deal
     // basket.
     EXPECT_TRUE(Contains(replaced.out, "OPENED " + beta + " ok\nMAIN Beta.ru8 - Zentry\n")) << replaced.out;
