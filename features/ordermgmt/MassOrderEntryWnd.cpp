@@ -700,6 +700,7 @@ bool CMassOrderEntryWnd::BuildActions(const CPairs& pairs, CRecordMap& withheld,
                 new CoreActionTypes::CMultiActionRecord(CoreActionTypes::MultiActionSourceLabel::MassOrderEntry));
             if (first)
                 entry.record->SetOptions(kWithheldRecordFlag);
+            entry.session = Zentry::ServerConnection::COrdoSessionHandle(*session);
         }
         entry.record->AddAction(std::move(action));
         entry.pairs.emplace_back(row, side);
@@ -713,10 +714,21 @@ bool CMassOrderEntryWnd::Submit(CRecordMap& records)
     bool answer = true;
     for (auto& [account, entry] : records)
     {
-        COrdoSession* session = m_services.context.FindSession(account);
-        if (!session || !entry.record)
+        if (!entry.record)
         {
             answer = false;
+            continue;
+        }
+        // The account went, or came back as another session, while a
+        // question or a report was open: its orders go nowhere, and the user
+        // is told they stayed.
+        COrdoSession* session = m_services.context.FindSession(account);
+        if (!session || !entry.session.Holds(session))
+        {
+            answer = false;
+            platform::MessageBox(NotConnectedText(entry.pairs.size()), kSubmissionErrorCaption,
+                                 platform::MB_OK | platform::MB_ICONERROR, this);
+            entry.record.reset();
             continue;
         }
         const bool applyAlways = entry.record->HasOptions(kWithheldRecordFlag);

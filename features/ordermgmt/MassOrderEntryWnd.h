@@ -16,6 +16,7 @@
 #include "features/ordermgmt/MassOrderEntrySelectionDlg.h"
 #include "platform/gui/DocView.h"
 #include "platform/gui/WidgetWindowAccess.h"
+#include "session/SessionHandle.h"
 #include "settings/FramePersister.h"
 #include "settings/PersistableWindow.h"
 
@@ -98,6 +99,9 @@ public:
         std::vector<CPair> pairs;
         // Each pair's side's edit count when its action was built.
         std::vector<uint64_t> edits;
+        // The session the actions were built for: the package goes to it or
+        // nowhere.
+        Zentry::ServerConnection::COrdoSessionHandle session;
     };
     using CRecordMap = std::map<int32_t, CRecordEntry>;
     enum class EMode

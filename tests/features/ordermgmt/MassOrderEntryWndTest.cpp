@@ -226,6 +226,11 @@ protected:
         EXPECT_EQ(inserted.size(), 1u);
         return inserted.size() == 1 ? inserted[0]->GetCompanyId() : 0;
     }
+    // Over the chooser's instruments, the monthly instrument's properties as
+    // adjusted: a row of its first month, rolling with the months.
+    WndRow* OpenRollingRow(const std::function<void(InstrumentProperties::CRecord&)>& adjust);
+    // The first time the prompter asks, the row rolls on to the second month.
+    void RollWhileAsked(WndRow& row, bool& rolled);
     static std::vector<const CZQRecord*> Inserted(const CoreActionTypes::CMultiActionRecord& package)
     {
         std::vector<const CZQRecord*> records;
@@ -996,6 +1001,45 @@ void ChooserInstruments(staticdatatest::CStaticDataScenario& scenario)
 }
 }
 
+namespace
+{
+WndRow* MassOrderEntryWndTest::OpenRollingRow(const std::function<void(InstrumentProperties::CRecord&)>& adjust)
+{
+    m_parts.adjust = ChooserInstruments;
+    Open();
+    if (HasFatalFailure())
+        return nullptr;
+    m_parts.ReplaceProperties(
+        [&adjust](InstrumentProperties::CRecord& properties) {
+            properties.Locator = CInstLocator(kChooserMonthly, 0, CInstLocator::kWildcard, CInstLocator::kWildcard,
+                                              CInstLocator::kWildcard);
+            adjust(properties);
+        },
+        101);
+    if (HasFatalFailure())
+        return nullptr;
+    MassOrderEntrySelection selection;
+    selection.accountId = kAccount;
+    selection.locator = CInstLocator(kChooserMonthly, 0x105, kChooserMonths, 1, 0);
+    m_window->AddRows({selection});
+    WndRow* row = Row(0);
+    if (row)
+        row->RefreshLastTriggerItem();
+    return row;
+}
+
+void MassOrderEntryWndTest::RollWhileAsked(WndRow& row, bool& rolled)
+{
+    const CInstCollection& instruments = m_context->FindSession(kAccount)->GetTradingDB().GetInstCollection();
+    const CSequence* months = instruments.FindSequence(kChooserMonths);
+    ASSERT_NE(months, nullptr);
+    m_prompter.whileAsked = [&row, &rolled, &instruments, months] {
+        if (!rolled)
+            rolled = row.OnRoll(CSessionLocator(kAccount), instruments, *months, *months->GetItems().FindItem(2));
+    };
+}
+}
+
 TEST_F(MassOrderEntryWndTest, TheChoosersSelectionIsAddedPeriodAfterPeriodAndAPriceFeedIsRefused)
 {
     m_parts.adjust = ChooserInstruments;
@@ -1731,39 +1775,21 @@ TEST_F(MassOrderEntryWndLinkTest, UndoingAPasteLinkTakesTheLinkedValueOutOfTheOr
 // changed while he was asked.
 TEST_F(MassOrderEntryWndTest, AnOrderARollDeletesWhileTheSanityQuestionIsOpenIsNotSent)
 {
-    m_parts.adjust = ChooserInstruments;
-    ASSERT_NO_FATAL_FAILURE(Open());
-    // The monthly instrument's sane range ends at 10.5.
-    ASSERT_NO_FATAL_FAILURE(m_parts.ReplaceProperties(
-        [](InstrumentProperties::CRecord& properties) {
-            properties.Locator = CInstLocator(kChooserMonthly, 0, CInstLocator::kWildcard, CInstLocator::kWildcard,
-                                              CInstLocator::kWildcard);
-            properties.SecondPriceBounds[0] = CZQRecord::CPrice(1);
-            properties.SecondPriceBounds[1] = CZQRecord::CPrice(105, 10);
-        },
-        101));
-    // A row of the first month, rolling with the months, with an ask of 11.
-    MassOrderEntrySelection selection;
-    selection.accountId = kAccount;
-    selection.locator = CInstLocator(kChooserMonthly, 0x105, kChooserMonths, 1, 0);
-    m_window->AddRows({selection});
-    WndRow& row = *Row(0);
-    row.RefreshLastTriggerItem();
+    // The monthly instrument's sane range ends at 10.5; a row of its first
+    // month with an ask of 11.
+    WndRow* rolling = OpenRollingRow([](InstrumentProperties::CRecord& properties) {
+        properties.SecondPriceBounds[0] = CZQRecord::CPrice(1);
+        properties.SecondPriceBounds[1] = CZQRecord::CPrice(105, 10);
+    });
+    ASSERT_NE(rolling, nullptr);
+    WndRow& row = *rolling;
     Order(row, kAskSide);
     ASSERT_NE(row.GetSideRecord(kAskSide), nullptr);
     SelectAll();
 
-    Zentry::ServerConnection::COrdoSession& session = *m_context->FindSession(kAccount);
-    const CInstCollection& instruments = session.GetTradingDB().GetInstCollection();
-    const CSequence* months = instruments.FindSequence(kChooserMonths);
-    ASSERT_NE(months, nullptr);
     bool rolled = false;
     m_prompter.answers.assign({platform::IDYES, platform::IDOK});
-    m_prompter.whileAsked = [&] {
-        if (rolled)
-            return;
-        rolled = row.OnRoll(CSessionLocator(kAccount), instruments, *months, *months->GetItems().FindItem(2));
-    };
+    ASSERT_NO_FATAL_FAILURE(RollWhileAsked(row, rolled));
     m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
     EXPECT_TRUE(rolled);
     EXPECT_EQ(row.GetInstLocator().GetFirstItemId(), 2u);
@@ -1773,3 +1799,36 @@ TEST_F(MassOrderEntryWndTest, AnOrderARollDeletesWhileTheSanityQuestionIsOpenIsN
     EXPECT_EQ(m_prompter.asked[0].caption, L"Order Warning");
     EXPECT_EQ(m_prompter.asked[1].text, CMassOrderEntryWnd::kOrdersChangedText);
 }
+
+// The account goes while the sanity question is open and the user answers
+// Yes: the order goes to no session (nor to one made again for the
+// account), and the user is told it stayed.
+TEST_F(MassOrderEntryWndTest, AnOrderWhoseAccountGoesWhileTheSanityQuestionIsOpenStaysAndTheUserIsTold)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // The sane range ends at 10.5: an ask of 11 is asked about.
+    ASSERT_NO_FATAL_FAILURE(m_parts.ReplaceProperties(
+        [](InstrumentProperties::CRecord& properties) {
+            properties.SecondPriceBounds[0] = CZQRecord::CPrice(1);
+            properties.SecondPriceBounds[1] = CZQRecord::CPrice(105, 10);
+        },
+        101));
+    AddRows(1);
+    Order(*Row(0), kAskSide);
+    SelectAll();
+    bool gone = false;
+    m_prompter.answers.assign({platform::IDYES, platform::IDOK});
+    m_prompter.whileAsked = [&] {
+        if (!gone)
+            gone = core->GetSessionCollection().RemoveSession(*session) == 1;
+    };
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(SentPackages().empty());
+    ASSERT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Order Warning");
+    EXPECT_EQ(m_prompter.asked[1].caption, CMassOrderEntryWnd::kSubmissionErrorCaption);
+    EXPECT_EQ(m_prompter.asked[1].text, L"1 order could not be submitted: its account is not connected.");
+    EXPECT_EQ(Row(0)->GetSideState(kAskSide), CMassOrderEntrySides::NotLive);
+}
+
