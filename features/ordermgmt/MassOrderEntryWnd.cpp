@@ -810,12 +810,15 @@ void CMassOrderEntryWnd::ApplyActionResult(const CoreActionTypes::CBaseAction& a
     const CPriceLocator located{CEngineId(static_cast<uint32_t>(result.GetFirstValue())),
                                 COrderId(result.GetSecondValue())};
     const bool hasLocator = result.GetFirstValue() != 0 || result.GetSecondValue() != 0;
+    // A side emptied since the action was built (a roll while a report was
+    // open) holds no order for the result to name: it stays as it is.
+    const auto holds = [&row](const CZQRecord* record) { return record && row.GetSideRecord(record->GetSide()); };
     int32_t side = 0;
     int32_t pending = CMassOrderEntrySides::PendingNone;
     switch (action.GetTypeCode())
     {
     case CPriceInsAction::kTypeCode:
-        if (const auto* record = static_cast<const CPriceInsAction&>(action).GetRecord(); record && hasLocator)
+        if (const auto* record = static_cast<const CPriceInsAction&>(action).GetRecord(); holds(record) && hasLocator)
         {
             side = record->GetSide();
             row.SetSideOrder(located, result.GetTrailingValue(), side, sent);
@@ -823,7 +826,7 @@ void CMassOrderEntryWnd::ApplyActionResult(const CoreActionTypes::CBaseAction& a
         }
         break;
     case CPriceUpdAction::kTypeCode:
-        if (const auto* record = static_cast<const CPriceUpdAction&>(action).GetNewRecord(); record && hasLocator)
+        if (const auto* record = static_cast<const CPriceUpdAction&>(action).GetNewRecord(); holds(record) && hasLocator)
         {
             side = record->GetSide();
             row.SetSideOrder(located, result.GetTrailingValue(), side, sent);
@@ -833,7 +836,7 @@ void CMassOrderEntryWnd::ApplyActionResult(const CoreActionTypes::CBaseAction& a
     case CPriceDelAction::kTypeCode:
     {
         const auto& remove = static_cast<const CPriceDelAction&>(action);
-        if (const auto& record = remove.GetDeletedRecord())
+        if (const auto& record = remove.GetDeletedRecord(); holds(record.get()))
         {
             side = record->GetSide();
             row.SetSideOrder(CPriceLocator(remove.GetEngineId(), COrderId()), CMassOrderEntrySides::kNoOrderId, side,

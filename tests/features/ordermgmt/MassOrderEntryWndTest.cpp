@@ -1832,3 +1832,31 @@ TEST_F(MassOrderEntryWndTest, AnOrderWhoseAccountGoesWhileTheSanityQuestionIsOpe
     EXPECT_EQ(Row(0)->GetSideState(kAskSide), CMassOrderEntrySides::NotLive);
 }
 
+// A roll while the first package's failures are shown deletes the row's
+// working orders: the second package's order still goes (it was built
+// before), but its result leaves the emptied side without an order, not
+// "Submitted".
+TEST_F(MassOrderEntryWndTest, AResultForASideARollEmptiedWhileAFailureWasShownLeavesItWithoutAnOrder)
+{
+    WndRow* rolling = OpenRollingRow([](InstrumentProperties::CRecord&) {});
+    ASSERT_NE(rolling, nullptr);
+    WndRow& row = *rolling;
+    Order(row, kBidSide, L"Withheld");
+    Order(row, kAskSide);
+    SelectAll();
+    bool rolled = false;
+    m_prompter.answers.assign({platform::IDOK});
+    ASSERT_NO_FATAL_FAILURE(RollWhileAsked(row, rolled));
+    // The withheld package executes with its one action refused; the firm
+    // package follows.
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1, {{0, L"No."}})}));
+    server.ScriptPackage(kMoePackage, sessiontest::Answer({WndResults(1)}));
+    m_window->RunCommand(CMassOrderEntryWnd::kSubmit);
+    EXPECT_TRUE(rolled);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(SentPackages().size(), 2u);
+    EXPECT_EQ(row.GetSideRecord(kAskSide), nullptr);
+    EXPECT_EQ(row.GetSideState(kAskSide), CMassOrderEntrySides::NoOrder);
+    EXPECT_EQ(row.GetPendingAction(kAskSide), CMassOrderEntrySides::PendingNone);
+    EXPECT_EQ(View().GetValueRowCol(row.GetTop(), Col(row, WndRow::kStateField, kAskSide)), L"No Order");
+}
