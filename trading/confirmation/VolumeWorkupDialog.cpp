@@ -374,9 +374,11 @@ void CVolumeWorkupDialog::Propose()
         FocusEdit();
         return;
     }
+    // The part ends before the refusal is shown: a new period the server
+    // opens while it is shown then stands.
+    End(true);
     if (!error.empty())
         ShowError(error);
-    End(true);
 }
 
 void CVolumeWorkupDialog::Withdraw()
