@@ -488,3 +488,30 @@ TEST_F(VolumeWorkupWindow, ANewPeriodThatOpensWhileARefusedProposalIsShownStands
     EXPECT_EQ(commands.calls, (std::vector<std::wstring>{L"propose 25/1", L"propose 20/1"}));
     EXPECT_EQ(dialog.GetPhase(), CVolumeWorkupDialog::Waiting);
 }
+
+// The server refuses to finish and opens a new period while the refusal is
+// shown: the window still goes, and the new period is finished once, whether
+// its countdown ends while the refusal is shown or not.
+TEST_F(VolumeWorkupWindow, ANewPeriodThatOpensWhileARefusedFinishIsShownIsFinishedOnce)
+{
+    for (const int seconds : {30, 2})
+    {
+        delete window.data();
+        commands.calls.clear();
+        m_prompter.asked.clear();
+        commands.finishOk = false;
+        commands.finishError = L"Refused";
+        Open(true, 30);
+        m_prompter.whileAsked = [this, seconds] {
+            commands.finishOk = true;
+            commands.finishError.clear();
+            window->OnProposalPeriod(static_cast<uint32_t>(seconds), deal);
+            Tick(3);
+        };
+        Click(CVolumeWorkupDialog::kFinishId);
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(window) << seconds;
+        EXPECT_EQ((std::vector<std::wstring>{L"finish", L"finish", L"forget"}), commands.calls) << seconds;
+        EXPECT_EQ(m_prompter.asked.size(), 1u) << seconds;
+    }
+}
