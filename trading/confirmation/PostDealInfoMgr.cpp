@@ -116,30 +116,55 @@ void CPostDealInfoMgr::Consider(COrdoSession& session, const CDealRecord& deal)
 
 void CPostDealInfoMgr::ShowPending()
 {
-    VisitFirstRequests(m_requests, kShownAtOnce, [this](InfoRequest& request) { return Show(request); });
+    // A new window may first say that the stored terms were reset, and the
+    // pushes handled in that box change the list: a showing asked for
+    // meanwhile is left to this one, which walks the list again after each
+    // window it made.
+    if (m_showing)
+        return;
+    m_showing = true;
+    for (bool again = true; again;)
+    {
+        again = false;
+        size_t count = 0;
+        for (auto request = m_requests.begin(); request != m_requests.end() && count < kShownAtOnce;
+             ++request, ++count)
+        {
+            if (request->shown)
+                continue;
+            again = Show(request->sessionKey, request->deal);
+            break;
+        }
+    }
+    m_showing = false;
 }
 
-bool CPostDealInfoMgr::Show(InfoRequest& request)
+bool CPostDealInfoMgr::Show(CSessionLocator sessionKey, std::shared_ptr<const CDealRecord> deal)
 {
-    if (request.shown)
-        return true;
-    COrdoSession* session = FindSession(request.sessionKey);
+    COrdoSession* session = FindSession(sessionKey);
     if (!session || !m_windows)
         return false;
     IPostDealInfoWindow::CParams params;
-    params.deal = request.deal;
+    params.deal = deal;
     params.session = session;
-    params.sessionKey = request.sessionKey;
+    params.sessionKey = sessionKey;
     if (session->GetSessionTradingDB().HasUserRight(kDisableUserDefaultsRight, 2))
         params.saveDefaultsMode = 2;
-    else if (m_savedDefaults &&
-             m_savedDefaults(*request.deal, request.deal->GetSide() == 1 ? 1 : 2, request.sessionKey))
+    else if (m_savedDefaults && m_savedDefaults(*deal, deal->GetSide() == 1 ? 1 : 2, sessionKey))
         params.saveDefaultsMode = 1;
     IPostDealInfoWindow* window = m_windows->MakePostDealInfoWindow(params);
     if (!window)
         return false;
-    request.window = window;
-    request.shown = true;
+    // The request is looked up again: it may have gone (its deal deleted,
+    // its session removed) while the window asked.
+    const auto request = m_requests.Find(sessionKey, deal->GetDealKey());
+    if (request == m_requests.end() || request->deal != deal || request->shown)
+    {
+        window->Destroy();
+        return true;
+    }
+    request->window = window;
+    request->shown = true;
     return true;
 }
 
@@ -220,8 +245,13 @@ bool CPostDealInfoMgr::OnConnectionProgress(const CComsProgressPackage& progress
     case CComsProgressPackage::SessionStarted:
         if (COrdoSession* session = FindSession(key))
             for (const auto& deal : session->GetDealCache(0).GetDealList())
+            {
+                // A window's box may have seen the session go.
+                if (FindSession(key) != session)
+                    break;
                 if (NeedsInformation(*deal))
                     Consider(*session, *deal);
+            }
         break;
     default:
         break;

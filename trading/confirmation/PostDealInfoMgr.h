@@ -81,9 +81,12 @@ private:
     void Consider(Zentry::ServerConnection::COrdoSession& session, const CDealRecord& deal);
     void RemoveRequest(CSessionLocator sessionKey, const CDealLocator& deal);
     void ShowPending();
-    bool Show(InfoRequest& request);
+    // Opens the window of the request of the key and deal; false when it
+    // cannot be made.
+    bool Show(CSessionLocator sessionKey, std::shared_ptr<const CDealRecord> deal);
 
     CDealRequestList<InfoRequest> m_requests;
     IConfirmationWindowMaker* m_windows = nullptr;
     CSavedDefaultsTest m_savedDefaults;
+    bool m_showing = false;
 };

@@ -503,10 +503,24 @@ void CVoiceDealConfirmMngr::Expire(const CDealLocator& dealKey, CSessionLocator 
     const std::shared_ptr<const CDealRecord> deal = session->GetDealCache(0).FindDeal(dealKey);
     if (!deal)
         return;
+    // A rescan finds deals the server has settled or timed out already: a
+    // settled deal takes no time-out answer, and a timed-out one only the
+    // acknowledgement of a side that has not given it, which the window asks
+    // for when notices are on.
+    if (deal->HasConfirmState(Confirmed | InitiatorRejected | AggressorRejected))
+        return;
     const int32_t userId = session->GetUserId();
+    bool forInitiator = ActsForInitiator(*deal, userId);
+    bool forAggressor = ActsForAggressor(*deal, userId);
+    if (deal->HasConfirmState(TimedOut))
+    {
+        if (NotifySetting())
+            return;
+        forInitiator = forInitiator && !deal->HasConfirmState(InitiatorAcknowledged);
+        forAggressor = forAggressor && !deal->HasConfirmState(AggressorAcknowledged);
+    }
     std::wstring ignored;
-    Send(*deal, sessionKey, false, {}, {}, ActsForInitiator(*deal, userId), ActsForAggressor(*deal, userId), true,
-         !NotifySetting(), ignored);
+    Send(*deal, sessionKey, false, {}, {}, forInitiator, forAggressor, true, !NotifySetting(), ignored);
 }
 
 bool CVoiceDealConfirmMngr::OnConnectionProgress(const CComsProgressPackage& progress)

@@ -374,9 +374,11 @@ void CVolumeWorkupDialog::Propose()
         FocusEdit();
         return;
     }
+    // The part ends before the refusal is shown: a new period the server
+    // opens while it is shown then stands.
+    End(true);
     if (!error.empty())
         ShowError(error);
-    End(true);
 }
 
 void CVolumeWorkupDialog::Withdraw()
@@ -398,20 +400,22 @@ void CVolumeWorkupDialog::Withdraw()
 
 void CVolumeWorkupDialog::Close()
 {
-    const bool finish = m_phase != Complete;
+    m_untouched = false;
     // The part ends before the server's answer can be shown: the countdown
     // running out while a refusal is open neither finishes it again nor
-    // closes the window a second time.
-    m_phase = Complete;
-    m_untouched = false;
-    StopCountdown();
-    if (finish)
+    // closes the window a second time. A new period the server opens while
+    // the refusal is shown is finished too: the window that would show it
+    // goes.
+    while (m_phase != Complete)
     {
+        m_phase = Complete;
+        StopCountdown();
         std::wstring error;
         m_manager.FinishNegotiation(*this, error);
         if (!error.empty())
             ShowError(error);
     }
+    StopCountdown();
     if (IsWindowCreated())
         DestroyWindow();
 }

@@ -27,6 +27,7 @@
 #include "ui/dialogs/ScrollingAttributesPane.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -441,4 +442,71 @@ TEST_F(ConfirmationRequests, AnUpdateIsWarnedOnceAndAnExpiryWhileMinimisedIsNot)
     EXPECT_FALSE(window->IsDealUpdated());
     EXPECT_EQ(prompter.asked.size(), 1u);
 }
+}
+
+// The user's stored terms no longer fit: a new post-deal window first says
+// they were reset. While that box is open the deal is deleted, the session
+// goes, or the deal is pushed again: the request that went gets no window
+// (and nothing freed is touched), and a request is shown once.
+TEST_F(ConfirmationRequests, ARequestThatGoesWhileItsNewWindowWarnsKeepsNoWindow)
+{
+    enum Meanwhile
+    {
+        DealDeleted,
+        SessionRemoved,
+        DealPushedAgain
+    };
+    const auto infoWindows = [] {
+        size_t open = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (dynamic_cast<CPostDealInfoDlg*>(window) && window->isVisible())
+                ++open;
+        return open;
+    };
+    for (const Meanwhile meanwhile : {DealDeleted, SessionRemoved, DealPushedAgain})
+    {
+        // The deal holds a number in the common term "Venue", which the
+        // stored defaults of both sides hold as a text.
+        const auto pushed = [meanwhile](const std::shared_ptr<CDealRecord>& deal, int32_t kind) {
+            deal->SetChangeKind(kind);
+            PrcFmt::CAttribValsCollection values = deal->GetAttributeValues();
+            values.GetEntry(0).values.GetWritableValue(0, PrcFmt::SideCommon).SetInt32(5);
+            deal->SetAttributeValues(values);
+            return deal;
+        };
+        const uint32_t id = 50 + static_cast<uint32_t>(meanwhile);
+        PrcFmt::CAttribValsCollection stale = pushed(RequestDeal(0x400, id), DealChangeInsert)->GetAttributeValues();
+        CDataField text;
+        text.SetString(L"stale");
+        stale.GetEntry(0).values.GetWritableValue(0, PrcFmt::SideCommon) = text;
+        for (const int32_t side : {1, 2})
+            CAttributesDefaults::Instance().Store(*session, side, stale);
+
+        prompter.asked.clear();
+        prompter.during = [&] {
+            if (meanwhile == DealDeleted)
+                Push(pushed(RequestDeal(0x400, id), DealChangeDelete));
+            else if (meanwhile == SessionRemoved)
+                Progress(kConnected, CComsProgressPackage::SessionRemoved);
+            else
+                Push(pushed(RequestDeal(0x400, id), DealChangeUpdate));
+        };
+        Push(pushed(RequestDeal(0x400, id), DealChangeInsert));
+        testsupport::ProcessEvents();
+        ASSERT_EQ(prompter.asked.size(), 1u) << meanwhile;
+        EXPECT_NE(prompter.asked[0].text.find(L"Additional Terms could not be loaded"), std::wstring::npos);
+        if (meanwhile == DealPushedAgain)
+        {
+            ASSERT_EQ(postDealInfo.GetRequests().size(), 1u);
+            EXPECT_NE(InfoWindow(), nullptr);
+            EXPECT_EQ(infoWindows(), 1u);
+        }
+        else
+        {
+            EXPECT_TRUE(postDealInfo.GetRequests().empty()) << meanwhile;
+            EXPECT_EQ(infoWindows(), 0u) << meanwhile;
+        }
+        postDealInfo.CloseAll();
+        testsupport::ProcessEvents();
+    }
 }

@@ -342,3 +342,44 @@ TEST_F(VoiceConfirm, PushedDealsFindTheirRequestsAtOnce)
                                                 RequestLookups(manager, session, 8000, action));
     EXPECT_LT(ratio, 8.0) << "four times the deals cost " << ratio << " times as much";
 }
+
+// A rescan (a started session, changed instrument properties) finds deals
+// past their deadline: only what the deal does not record yet is answered.
+// A confirmed or rejected deal takes no time-out answer; a timed-out one only
+// the acknowledgement of a side that has not given it, and that only when
+// notices are off (else its window asks the user). Rescanning again sends
+// nothing more.
+TEST_F(VoiceConfirm, ARescanAnswersOnlyTimeoutsTheDealDoesNotRecord)
+{
+    struct Case
+    {
+        uint32_t state;
+        bool notify;
+        std::vector<int32_t> words;
+    };
+    const Case cases[] = {
+        {0x110, false, {0x15}}, {0x110, true, {0x11}}, {0x101, false, {}}, {0x130, false, {}},
+        {0x310, true, {}},      {0x112, false, {0x15}}, {0x112, true, {}},  {0x152, false, {}},
+    };
+    sessiontest::FakeSession& session = Session(kInitiatorTrader);
+    session.serverTime = dealstest::At(10, 2, 0);
+    uint32_t id = 1;
+    for (const Case& c : cases)
+    {
+        settings.SetVoiceDealConfirmNotify(c.notify);
+        auto deal = VoiceDeal(id++, c.state);
+        session.factory.liveDeals->deals = {deal};
+        AnswerOk(2);
+        const size_t before = Answers().size();
+        manager.OnInternalNotification(session, CZentryInternalNotification(kConnected, 2));
+        const std::vector<int32_t> answers = Answers();
+        EXPECT_EQ(std::vector<int32_t>(answers.begin() + static_cast<std::ptrdiff_t>(before), answers.end()), c.words)
+            << std::hex << c.state << " " << c.notify;
+        // The server took the answer: the deal records it.
+        if (!c.words.empty())
+            deal->SetConfirmState(c.state | 0x2 | (c.notify ? 0 : 0x40));
+        manager.RescanAllDeadlines();
+        EXPECT_EQ(Answers().size(), before + c.words.size()) << std::hex << c.state << " " << c.notify;
+        manager.CloseAll();
+    }
+}

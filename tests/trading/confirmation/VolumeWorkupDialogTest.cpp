@@ -460,3 +460,58 @@ TEST_F(VolumeWorkupWindow, TheWindowShowsTheServersLogo)
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->pixmap().size(), QSize(2, 2));
 }
+
+// The server refuses a proposal and opens a new period (the deal grew) while
+// the refusal is shown: the part ended before the box, so the new period
+// stands and the user may propose in it.
+TEST_F(VolumeWorkupWindow, ANewPeriodThatOpensWhileARefusedProposalIsShownStands)
+{
+    CVolumeWorkupDialog& dialog = Open(true, 30);
+    commands.proposeOk = false;
+    commands.proposeError = L"Too late";
+    m_prompter.answers = {platform::IDOK};
+    m_prompter.whileAsked = [this] {
+        // The confirmation question passes; the refusal follows.
+        m_prompter.whileAsked = [this] {
+            SetVolume(35);
+            window->OnProposalPeriod(20, deal);
+        };
+    };
+    Propose(25);
+    ASSERT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_EQ(m_prompter.asked[1].text, L"Too late");
+    EXPECT_EQ(dialog.GetPhase(), CVolumeWorkupDialog::Entering);
+    EXPECT_EQ(Text(CVolumeWorkupDialog::kStatusId), L"  Enter proposal, timeout in 20 seconds");
+    EXPECT_TRUE(dialog.GetDlgItem(CVolumeWorkupDialog::kProposeId)->isEnabled());
+    commands.proposeOk = true;
+    Propose(20);
+    EXPECT_EQ(commands.calls, (std::vector<std::wstring>{L"propose 25/1", L"propose 20/1"}));
+    EXPECT_EQ(dialog.GetPhase(), CVolumeWorkupDialog::Waiting);
+}
+
+// The server refuses to finish and opens a new period while the refusal is
+// shown: the window still goes, and the new period is finished once, whether
+// its countdown ends while the refusal is shown or not.
+TEST_F(VolumeWorkupWindow, ANewPeriodThatOpensWhileARefusedFinishIsShownIsFinishedOnce)
+{
+    for (const int seconds : {30, 2})
+    {
+        delete window.data();
+        commands.calls.clear();
+        m_prompter.asked.clear();
+        commands.finishOk = false;
+        commands.finishError = L"Refused";
+        Open(true, 30);
+        m_prompter.whileAsked = [this, seconds] {
+            commands.finishOk = true;
+            commands.finishError.clear();
+            window->OnProposalPeriod(static_cast<uint32_t>(seconds), deal);
+            Tick(3);
+        };
+        Click(CVolumeWorkupDialog::kFinishId);
+        testsupport::ProcessEvents();
+        EXPECT_FALSE(window) << seconds;
+        EXPECT_EQ((std::vector<std::wstring>{L"finish", L"finish", L"forget"}), commands.calls) << seconds;
+        EXPECT_EQ(m_prompter.asked.size(), 1u) << seconds;
+    }
+}
