@@ -1159,16 +1159,19 @@ void COrdoSession::RequestInstrumentDeals(const CInstLocator& instrument, IInstr
         catch (const ClientConnection::XBadConnector&)
         {
         }
+        // Deals the server would not send are asked for again by the next
+        // window; this one hears the deals pushed from now on all the same.
         const boost::intrusive_ptr<CGetDealsResultsPackage> result = query.TakeResult();
-        if (!ran || !query.Succeeded() || !result)
-            return;
-        for (const std::shared_ptr<CDealRecord>& deal : result->GetDeals())
+        if (ran && query.Succeeded() && result)
         {
-            if (!deal)
-                continue;
-            cache->AddDeal(*deal, IsInstrumentCacheDeal(*deal));
+            for (const std::shared_ptr<CDealRecord>& deal : result->GetDeals())
+            {
+                if (!deal)
+                    continue;
+                cache->AddDeal(*deal, IsInstrumentCacheDeal(*deal));
+            }
+            m_impl->fetchedDeals.insert(instrument);
         }
-        m_impl->fetchedDeals.insert(instrument);
     }
     cache->RegisterObserver(instrument, observer);
 }

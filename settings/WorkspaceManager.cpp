@@ -462,10 +462,14 @@ CWorkspaceManager::ELoadFault CWorkspaceManager::SurveyWorkspace(const std::wstr
         return ELoadFault::damaged;
     if (workbooks.size() >= 2 && m_settings.GetSingleFrameMode())
         return ELoadFault::severalWorkbooks;
-    if (workbooks.empty() && std::none_of(windows.begin(), windows.end(), [this](const std::wstring& name) {
-            return FindWindowKind(m_windowKinds, name) != nullptr;
-        }))
+    // Names of no kind open nothing and cost only their bytes.
+    const auto kinds = static_cast<size_t>(std::count_if(windows.begin(), windows.end(), [this](const std::wstring& name) {
+        return FindWindowKind(m_windowKinds, name) != nullptr;
+    }));
+    if (workbooks.empty() && kinds == 0)
         return ELoadFault::nothingToOpen;
+    if (workbooks.size() + kinds > kMostWindowsToOpen)
+        return ELoadFault::tooManyWindows;
     return ELoadFault::none;
 }
 
@@ -520,6 +524,10 @@ void CWorkspaceManager::ReportLoadFault(const std::wstring& folder, const std::w
         break;
     case ELoadFault::notReopened:
         text = L"The workspace " + file + L" could not be loaded: a workbook or window it names could not be opened.";
+        break;
+    case ELoadFault::tooManyWindows:
+        text = L"The workspace " + file + L" could not be loaded: it names more than " +
+               std::to_wstring(kMostWindowsToOpen) + L" windows and workbooks to open.";
         break;
     }
     platform::MessageBox(text, L"Workspace Load Error", platform::MB_OK | platform::MB_ICONERROR,

@@ -151,6 +151,10 @@ public:
     static constexpr const wchar_t* kDefaultWorkspaceExtension = L".ru8vws";
     static constexpr const wchar_t* kUnsavedWorkbookFrame = L"WorkbookFrame";
     static constexpr const wchar_t* kMassOrderEntry = L"MassOrderEntry";
+    // The most windows and workbooks one workspace may open: each entry of a
+    // few dozen bytes makes a window that takes far more, so a file naming
+    // more is refused before anything opens.
+    static constexpr size_t kMostWindowsToOpen = 1000;
 
     // The process-wide manager, made at the first call with the folder (an
     // empty one is the user's configuration folder) and the general settings
@@ -246,6 +250,7 @@ private:
         noWorkbookOpened,
         nothingToOpen,
         notReopened,
+        tooManyWindows,
     };
 
     using Key = std::array<uint8_t, 16>;

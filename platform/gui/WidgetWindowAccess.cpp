@@ -3,6 +3,8 @@
 #include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/WinApp.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include <QGuiApplication>
@@ -70,7 +72,15 @@ bool CWidgetWindowAccess::SetWindowPlacement(const platform::WINDOWPLACEMENT& pl
     const platform::Rect& r = placement.rcNormalPosition;
     if (r.right <= r.left || r.bottom <= r.top)
         return false;
-    m_window->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // A placement read from a file may hold any numbers: the place and size
+    // stay within what the toolkit can hold, whatever edges it names.
+    const auto within = [](int64_t value) {
+        return static_cast<int>(std::clamp<int64_t>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    };
+    const auto extent = [](int64_t from, int64_t to) {
+        return static_cast<int>(std::min<int64_t>(to - from, QWIDGETSIZE_MAX));
+    };
+    m_window->setGeometry(within(r.left), within(r.top), extent(r.left, r.right), extent(r.top, r.bottom));
     switch (placement.showCmd)
     {
     case platform::SW_HIDE:

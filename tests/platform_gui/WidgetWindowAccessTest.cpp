@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "platform/gui/WidgetWindowAccess.h"
@@ -46,4 +49,32 @@ TEST(WidgetWindowAccess, PlacementOwnerAndScreens)
     EXPECT_TRUE(access.IsWindowVisible()); // closes once the loop turns
     testsupport::ProcessEvents();
     EXPECT_FALSE(access.IsWindowVisible());
+}
+
+// A placement read from a file may hold any four numbers: the window takes a
+// size within the toolkit's limits, however far apart its edges lie.
+TEST(WidgetWindowAccess, APlacementOfAnySizeIsAppliedWithinTheToolkitsLimits)
+{
+    testsupport::EnsureGuiApplication();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const platform::Rect rects[] = {{kMin, kMin, kMax, kMax}, {kMin, 0, 10, 10}, {-10, -10, kMax, kMax},
+                                    {kMax - 1, kMax - 1, kMax, kMax}, {kMin, kMin, kMin + 1, kMin + 1}};
+    for (const uint32_t show : {platform::SW_HIDE, platform::SW_SHOWNORMAL, platform::SW_SHOWMAXIMIZED})
+        for (const platform::Rect& rect : rects)
+        {
+            SCOPED_TRACE(testing::Message() << "show " << show << " rect " << rect.left << "," << rect.top << ","
+                                            << rect.right << "," << rect.bottom);
+            QWidget window(nullptr, Qt::Window);
+            gui::CWidgetWindowAccess access(&window);
+            platform::WINDOWPLACEMENT placement;
+            placement.showCmd = show;
+            placement.rcNormalPosition = rect;
+            EXPECT_TRUE(access.SetWindowPlacement(placement));
+            testsupport::ProcessEvents();
+            const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+            EXPECT_GT(normal.width(), 0);
+            EXPECT_LE(normal.width(), QWIDGETSIZE_MAX);
+            EXPECT_LE(normal.height(), QWIDGETSIZE_MAX);
+        }
 }

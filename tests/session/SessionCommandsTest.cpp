@@ -439,14 +439,15 @@ TEST_F(InstrumentDeals, AreFetchedOnceAndThenObserved)
         }
     EXPECT_EQ(asked, 1);
 
-    // A failed query registers nothing, and the next request asks again.
+    // A failed query adds no deals but still registers the window, which
+    // hears the deals pushed from then on; the next request asks again.
     parts.clear();
     const CInstLocator other(5, 0, 0, 0, 0);
     server.ScriptPackage(request, Answer({}, kRefused));
     session->RequestInstrumentDeals(other, observer);
-    EXPECT_TRUE(parts.empty());
-    server.ScriptPackage(request, Answer({Deals({})}));
-    session->RequestInstrumentDeals(other, observer);
     EXPECT_EQ(parts, Journal{"instrument deals observer 5"});
+    server.ScriptPackage(request, Answer({Deals({0})}));
+    session->RequestInstrumentDeals(other, observer);
+    EXPECT_EQ(parts, (Journal{"instrument deals observer 5", "instrument deals add live", "instrument deals observer 5"}));
 }
 }

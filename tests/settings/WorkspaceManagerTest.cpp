@@ -508,6 +508,36 @@ TEST_F(WorkspaceManagerTest, FailedLoadsLeaveTheLayoutAsItWas)
     EXPECT_EQ(module.ends, ends + 1);
 }
 
+// Each saved entry of a few dozen bytes makes a window: a workspace may open
+// as many as the limit, and one naming more is refused before anything is
+// asked, hidden or opened. Names of no kind do not count.
+TEST_F(WorkspaceManagerTest, AWorkspaceNamingMoreWindowsThanTheLimitIsRefusedBeforeAnythingOpens)
+{
+    const size_t most = CWorkspaceManager::kMostWindowsToOpen;
+    for (size_t i = 0; i < most; ++i)
+        windows.Open(L"OrderBook$" + std::to_wstring(i), 1);
+    for (size_t i = 0; i < 50; ++i)
+        windows.Open(L"Unknown$" + std::to_wstring(i), 1);
+    ASSERT_TRUE(manager->SaveWorkspace(Folder(), L"full"));
+    windows.Open(L"OrderBook$more", 1);
+    ASSERT_TRUE(manager->SaveWorkspace(Folder(), L"over"));
+
+    windows.zOrder.clear();
+    TestWindow& book = windows.Open(L"MarketDepth", 7);
+    prompter.asked.clear();
+    EXPECT_FALSE(manager->LoadWorkspace(Folder(), L"over"));
+    EXPECT_TRUE(module.made.empty());
+    EXPECT_EQ(module.preparations, 0);
+    EXPECT_EQ(book.access.hides, 0);
+    EXPECT_EQ(windows.Names(), std::vector<std::wstring>{L"MarketDepth"});
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, L"The workspace over.ru8vws could not be loaded: it names more than 1000 "
+                                      L"windows and workbooks to open.");
+
+    EXPECT_TRUE(manager->LoadWorkspace(Folder(), L"full"));
+    EXPECT_EQ(module.made.size(), most);
+}
+
 TEST_F(WorkspaceManagerTest, WindowsTheFailedLoadOpenedAreClosedAgain)
 {
     windows.Open(L"OrderBook$1", 10);

@@ -326,6 +326,9 @@ void CInstDealsLinkedDlg::ApplyFilter(bool)
 {
     gui::CWaitCursor wait;
     m_list.DeleteAllItems();
+    // The refill reads the cache, which holds every change still waiting;
+    // those of an instrument the window has left must not follow it.
+    m_pending.clear();
     m_refilling = true;
     COrdoSession* session = FindSession();
     if (session && session->IsConnected())

@@ -924,6 +924,34 @@ TEST_F(DealWindows, TheInstrumentWindowsTitlesAndTheSameInstrumentPublishedTwice
     delete linked;
 }
 
+// Changes of the instrument a Recent Deals window showed, still waiting for
+// its timer when the channel moves it to another instrument, never reach the
+// other instrument's list.
+TEST_F(DealWindows, ChangesWaitingWhenTheChannelMovesTheWindowStayOutOfTheNextInstrumentsList)
+{
+    SetGeneral(L"DialogRedrawDelay", L"300");
+    CDynamicInstLinkRegistry links(&Sessions(), m_loop, m_clock);
+    auto* window = new CInstDealsLinkedDlg(nullptr, &links, Sessions(), *session, CInstLocator(5, 0, 0, 0, 0),
+                                           nullptr, nsDynamicInstLink::CChannelId(3));
+    ASSERT_TRUE(window->Create(nullptr));
+    for (uint32_t id = 1; id <= 3; ++id)
+        window->DealAdded(Deal({.id = 700 + id, .instrument = 5}));
+    ASSERT_EQ(window->GetPendingCount(), 3u);
+
+    window->OnLinkedInstrumentSelected(CInstLocator(6, 0, 0, 0, 0));
+    const int listed = window->GetDealList().GetItemListCount();
+    window->FlushPendingDeals();
+    EXPECT_EQ(window->GetDealList().GetItemListCount(), listed);
+    for (int row = 0; row < window->GetDealList().GetItemListCount(); ++row)
+    {
+        auto item = std::dynamic_pointer_cast<DealList::CDealListItem>(window->GetDealList().GetItem(row));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->GetDeal().GetInstLocator().GetInstrumentId(), 6u) << "row " << row;
+    }
+    window->DestroyWindow();
+    delete window;
+}
+
 // A Recent Deals window made again from its details (a workspace or a
 // favourite) asks its session for no deals before the details give it its
 // instrument, then for that instrument's, and for those of every other

@@ -140,6 +140,37 @@ TEST_F(TradingSession, AnInstrumentsDealsAreFetchedOnceAndKeptUpToTheLimit)
     EXPECT_EQ(observer.told.size(), 4u);
 }
 
+// A window whose instrument's deals the server would not send hears the
+// deals pushed since all the same, and the next window that asks for that
+// instrument asks the server again.
+TEST_F(TradingSession, AWindowWhoseInstrumentsDealsWereRefusedHearsPushedDealsAndTheNextAsksAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    server.ScriptPackage(CGetDealsForInstPackage::Key(),
+                         connectiontest::Answer({}, testsupport::HandshakeAnswer{2, false, 0, 0, L"Not now"}));
+    InstrumentObserver observer;
+    const CInstLocator instrument(5, 0, 0, 0, 0);
+    session->RequestInstrumentDeals(instrument, observer);
+    session->ApplyDeal(CDealConfirmAction(*Deal({.id = 4, .time = At(11, 0)})));
+    EXPECT_EQ(observer.told, (std::vector<std::string>{"added 4"}));
+
+    auto results = CorePackageTypes::AdoptPackage(new CGetDealsResultsPackage());
+    results->GetDeals() = {Deal({.id = 1, .time = At(10, 0)})};
+    server.ScriptPackage(CGetDealsForInstPackage::Key(), connectiontest::Answer({results}));
+    InstrumentObserver next;
+    session->RequestInstrumentDeals(instrument, next);
+    size_t asked = 0;
+    for (const auto& received : server.GetReceived())
+        if (dynamic_cast<const CGetDealsForInstPackage*>(received.package.get()))
+            ++asked;
+    EXPECT_EQ(asked, 2u);
+    CInstrumentDealCache::CDealList deals;
+    dynamic_cast<CInstrumentDealCache&>(*session->GetInstrumentDealCache()).GetDeals(instrument, deals, 0);
+    EXPECT_EQ(Ids(deals), (std::vector<uint32_t>{4, 1}));
+    session->GetInstrumentDealCache()->UnregisterObserver(observer);
+    session->GetInstrumentDealCache()->UnregisterObserver(next);
+}
+
 // Deals awaiting confirmation stay out of an instrument's deals, loaded or
 // pushed; a pushed deal that comes to await confirmation leaves them, and
 // its confirmation brings it back.
