@@ -35,6 +35,20 @@ std::wstring FormatTreasuryCell(const std::wstring& valueText, int firstNumber)
     }
 }
 
+// The grid kit writes a number with a point before its decimals; grouped by
+// the regional symbols the point becomes the regional decimal symbol, or
+// where that is a comma and the group symbol a point, 1234.5 would show as
+// 1.234.50.
+void GroupKitNumber(std::wstring& text)
+{
+    const CLocaleNumberBase& numbers = GetUserNumberLocale();
+    const size_t point = FindNumberEnd(text);
+    if (point < text.size() && text[point] == L'.' &&
+        text.find_first_not_of(L"0123456789", point + 1) == std::wstring::npos)
+        text[point] = numbers.GetDecimalSeparator();
+    numbers.ApplyGrouping(text);
+}
+
 std::wstring FormatTextNumberCell(const std::wstring& valueText, const CGridNumberSettings& settings)
 {
     const CLocaleNumberBase& numbers = GetUserNumberLocale();
@@ -75,6 +89,6 @@ std::wstring FormatGridCellText(const std::wstring& valueText, int firstNumber, 
     }
     std::wstring text = gridFormatting ? gridFormatting() : valueText;
     if (settings.DisplayNumbersWithGroupSeparators && (formatCode == kGridFormatNumber || formatCode == kGridFormatFixed))
-        GetUserNumberLocale().ApplyGrouping(text);
+        GroupKitNumber(text);
     return text;
 }

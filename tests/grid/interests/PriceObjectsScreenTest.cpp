@@ -129,3 +129,39 @@ TEST_F(PriceObjectsScreen, CellsDrawThroughTheProgramsFormattingHook)
         EXPECT_EQ(drawn(8, 1).toStdString(), c.shown);
     }
 }
+
+// Under regional settings with a decimal comma and a point as group symbol
+// (German), a grouped number of the number and fixed formats shows the
+// regional decimal symbol, so its decimals stay apart from its groups.
+TEST_F(PriceObjectsScreen, GroupedNumbersOfADecimalCommaUserKeepTheirDecimalsApart)
+{
+    CGridDrawingAndFormatting::Install();
+    struct CRestore
+    {
+        ~CRestore() { gridmodel::CGXDrawingAndFormatting::Install(nullptr); }
+    } restore;
+    testsupport::ScopedUserSymbols symbols({L',', L'.', "\3"}, {L',', L'.', "\3"});
+    CGeneralSettings& general = m_options.Get().GetGeneralSettings();
+    CPersistableDetails details(L"General");
+    details.SetString(L"DisplayNumbersWithGroupSeparators", L"true");
+    general.Load(details);
+    const struct
+    {
+        const wchar_t* value;
+        uint16_t format;
+        const char* shown;
+    } cases[] = {
+        {L"1234567.25", kGridFormatNumber, "1.234.567,25"},
+        {L"-1234", kGridFormatFixed, "-1.234,00"},
+        {L"99.5", kGridFormatNumber, "99,50"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        gridmodel::CGXStyle style;
+        style.SetValue(std::wstring(c.value)).SetFormat(c.format).SetPlaces(2);
+        style.SetValueType(gridmodel::GXValueType::numeric);
+        m_view.SetStyleRange(gridmodel::CGXRange(8, 1), &style);
+        EXPECT_EQ(m_view.model()->data(m_view.model()->index(7, 0)).toString().toStdString(), c.shown);
+    }
+}
