@@ -307,6 +307,8 @@ void CZentryWatchListView::currentChanged(const QModelIndex& current, const QMod
 
 std::wstring CZentryWatchListView::GetLinkIdentifier() const { return GuidToWString(GetUniqueId()); }
 
+std::wstring CZentryWatchListView::GetPersistName() const { return m_sheet ? m_sheet->GetName() : std::wstring(); }
+
 void CZentryWatchListView::Load(const CPersistableDetails& details)
 {
     LoadLinkChannel(*this, details);

@@ -64,7 +64,6 @@ public:
     // Catalogue width units per pixel.
     static constexpr int32_t kWidthUnitsPerPixel = 100;
     static constexpr int32_t kRowHeaderWidth = 110;
-    static constexpr const wchar_t* kPersistName = L"ZentryWatchListView";
 
     explicit CZentryWatchListView(QWidget* parent = nullptr, platform::IWindowThreadLoop* loop = nullptr);
     ~CZentryWatchListView() override;
@@ -116,8 +115,10 @@ public:
     std::wstring GetLinkIdentifier() const override;
     bool IsSelectionSource() const override { return true; }
 
-    // CZentryDetachableView: the view's own details, then the base's.
-    std::wstring GetPersistName() const override { return kPersistName; }
+    // CZentryDetachableView: the view's own details, then the base's. They
+    // are kept under the name of the sheet shown, as a grid view's are, so
+    // that each watch list of a workbook keeps its own.
+    std::wstring GetPersistName() const override;
     void Load(const CPersistableDetails& details) override;
     void Save(CPersistableDetails& details) override;
 

@@ -58,6 +58,8 @@ void CZentryWebView::OnActivateView(bool activate, gui::CView* activated, gui::C
     }
 }
 
+std::wstring CZentryWebView::GetPersistName() const { return m_sheet ? m_sheet->GetName() : std::wstring(); }
+
 bool CZentryWebView::CanEditTabLabel() const
 {
     return IsSheetViewInDesignMode(*this);

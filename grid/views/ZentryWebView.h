@@ -66,6 +66,9 @@ public:
     void OnActivateView(bool activate, gui::CView* activated, gui::CView* deactivated);
     // Whether the tab's label may be edited: in design mode only.
     bool CanEditTabLabel() const override;
+    // The view's details are kept under the name of the sheet shown, so that
+    // each web sheet of a workbook keeps its own.
+    std::wstring GetPersistName() const override;
 
     // Goes to the address, which joins the history; false (nothing shown)
     // for an address that is neither a web page nor the blank page.

@@ -1653,6 +1653,39 @@ TEST(ProgramWatchList, ANewWatchListShowsTheChosenInstrumentsAndItsDuplicateOpen
     EXPECT_TRUE(fs::exists(dialog));
 }
 
+// Two watch lists of one workbook, one in its tab and one in a window of its
+// own, come back from a workspace each as it was left: each keeps its own
+// details. A suite of its own, so a process of its own.
+TEST(ProgramWatchListWorkspace, TwoWatchListsComeBackEachInItsTabOrWindow)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "watch.scenario", "port 0\n"
+                                                         "text \"Scenario market\"\n"
+                                                         "user ann secret 21:2\n"
+                                                         "instrument 101 BUND \"Bund Future\"\n"
+                                                         "instrument 102 BOBL \"Bobl Future\"\n"
+                                                         "group 7 Futures 101 102\n");
+    ScenarioServerProgram server(user / "watch.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    const std::string workspace = (user / "Lists.ru8vws").string();
+
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;answer:Main|Futures||;command:33179;answer:Main|Futures||;command:33179;tabs;detach:Sheet 3;"
+        "tabs;windows;file:" +
+            (user / "Lists.ru8").string() + ";command:32897;file:" + workspace + ";command:32979;file:" + workspace +
+            ";command:32978;main;tabs;windows;exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "TABS Sheet 3|Sheet 2|Sheet 1\n")) << run.out;
+    EXPECT_EQ(2u, Occurrences(run.out, "TABS Sheet 2|Sheet 1\nWINDOW [-] Sheet 3\n")) << run.out;
+    EXPECT_EQ(0u, Occurrences(run.out, "WINDOW [-] Sheet 2\n")) << run.out;
+}
+
 namespace
 {
 // A market of two futures in group "Futures" for the user ann; the prices

@@ -236,6 +236,7 @@ TEST_F(ZentryWebViewTest, TellsItsFrameWhenItBecomesActive)
     EXPECT_TRUE(view->CanEditTabLabel());
     document.SetViewModeFlag(false);
 
-    // It keeps the detachable view's details as they are.
-    EXPECT_EQ(view->GetPersistName(), L"TempName");
+    // Its details are kept under its sheet's name.
+    sheet.SetName(L"Rates");
+    EXPECT_EQ(view->GetPersistName(), L"Rates");
 }

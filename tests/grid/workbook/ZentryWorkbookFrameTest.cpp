@@ -904,6 +904,29 @@ TEST_F(ZentryWorkbookFrameTest, ThreeTabsAreSavedAndLoadedWithTheirOrderCurrentT
     }
 }
 
+// Two web sheets, one in a window of its own: each view keeps its details
+// apart, so only the detached one is detached again and each keeps its place.
+TEST_F(ZentryWorkbookFrameTest, TwoWebSheetsAreSavedAndLoadedEachWithItsOwnDetails)
+{
+    CZentryDoc& document = Workbook({L"A", L"~W1", L"~W2"});
+    auto frame = Frame(document);
+    frame->DetachTab(2);
+    CPersistableDetails details(frame->GetPersistName());
+    frame->Save(details);
+    EXPECT_NE(details.FindChild(L"W1"), nullptr);
+    EXPECT_NE(details.FindChild(L"W2"), nullptr);
+
+    windows.made.clear();
+    CZentryDoc& again = Workbook({L"A", L"~W1", L"~W2"});
+    auto reopened = Frame(again);
+    reopened->Load(details);
+    EXPECT_EQ(TabsOf(*reopened), (Labels{L"A", L"W1"}));
+    ASSERT_EQ(reopened->GetDetachedWindows().size(), 1u);
+    EXPECT_EQ(windows.made.back()->windowTitle(), QStringLiteral("W2"));
+    EXPECT_EQ(Logical(reopened->GetTabView(1)), 1);
+    EXPECT_EQ(Logical(windows.made.back()->GetView()), 2);
+}
+
 TEST_F(ZentryWorkbookFrameTest, AlwaysOnTopIsSavedAndAppliedInSingleFrameModeOnly)
 {
     auto frame = Frame(Workbook({L"A"}));
