@@ -68,7 +68,7 @@ bool CWidgetWindowAccess::SetWindowPlacement(const platform::WINDOWPLACEMENT& pl
     if (!m_window)
         return false;
     const platform::Rect& r = placement.rcNormalPosition;
-    if (r.right <= r.left || r.bottom <= r.top)
+    if (!platform::IsWindowRect(r))
         return false;
     m_window->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     switch (placement.showCmd)
