@@ -9,6 +9,11 @@
 
 namespace
 {
+// The most windows, and the most workbooks, one file reopens: each costs far
+// more to hold than the few bytes of its entry, so a damaged or hostile file
+// naming thousands opens the first of them only.
+constexpr size_t kMostReopened = 256;
+
 bool IsMarkedForReopening(const CPersistableDetails& record)
 {
     bool reopen = false;
@@ -43,8 +48,11 @@ void CPersistableWindowManager::Collect(const CPersistableDetails& record)
         {
             std::wstring url;
             if (!child.GetString(kWorkbookUrlKey, url))
-                m_windowNames.push_back(child.GetName());
-            else if (!url.empty())
+            {
+                if (m_windowNames.size() < kMostReopened)
+                    m_windowNames.push_back(child.GetName());
+            }
+            else if (!url.empty() && m_workbookPaths.size() < kMostReopened)
                 m_workbookPaths.push_back(url);
         }
         Collect(child);

@@ -22,6 +22,7 @@
 #include "platform/files/ResourcePackage.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/Resources.h"
+#include "platform/windowing/Window.h"
 #include "settings/PersistableWindow.h"
 
 namespace
@@ -146,7 +147,7 @@ void CZentryDetachedWnd::PlaceWindow(const platform::Rect& rect)
     if (view->IsPositionSet() &&
         IsPlacementOnItsScreen(view->GetWindowPlacement(), view->GetMonitor(), m_access))
         place = view->GetWindowPlacement().rcNormalPosition;
-    if (place.right > place.left && place.bottom > place.top)
+    if (platform::IsWindowRect(place))
         setGeometry(place.left, place.top, place.right - place.left, place.bottom - place.top);
     // A grid view shows the rows and columns it was scrolled to, in the
     // window's new size.

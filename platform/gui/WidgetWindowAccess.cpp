@@ -70,7 +70,7 @@ bool CWidgetWindowAccess::SetWindowPlacement(const platform::WINDOWPLACEMENT& pl
     if (!m_window)
         return false;
     const platform::Rect& r = placement.rcNormalPosition;
-    if (r.right <= r.left || r.bottom <= r.top)
+    if (!platform::IsWindowRect(r))
         return false;
     // A placement read from a file may hold any numbers: the place and size
     // stay within what the toolkit can hold, whatever edges it names.

@@ -27,6 +27,13 @@ const PlainDesktopMetrics g_plainMetrics;
 std::atomic<const IWindowMetricsSource*> g_metrics{&g_plainMetrics};
 }
 
+bool IsWindowRect(const Rect& rect) noexcept
+{
+    const int64_t width = int64_t{rect.right} - rect.left;
+    const int64_t height = int64_t{rect.bottom} - rect.top;
+    return width > 0 && height > 0 && width <= kLargestWindowExtent && height <= kLargestWindowExtent;
+}
+
 int MulDiv(int a, int b, int c) noexcept
 {
     if (c == 0)

@@ -37,6 +37,14 @@ struct Rect
     bool operator==(const Rect&) const = default;
 };
 
+// The widest and tallest a window can be (the toolkit's own limit).
+constexpr int64_t kLargestWindowExtent = 16777215;
+
+// Whether a window can take the rectangle: it is not empty, and its width and
+// height, counted without overflow, are within the largest a window can be.
+// A rectangle read from a file is tested before its width or height is taken.
+bool IsWindowRect(const Rect& rect) noexcept;
+
 // The size limits a window reports when it is sized.
 struct MinMaxInfo
 {

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -32,6 +34,12 @@ TEST(WidgetWindowAccess, PlacementOwnerAndScreens)
     EXPECT_EQ(read.showCmd, platform::SW_SHOWNORMAL);
     // An empty rectangle is refused.
     placement.rcNormalPosition = {30, 40, 30, 240};
+    EXPECT_FALSE(access.SetWindowPlacement(placement));
+    // So is one wider or taller than any window, as a damaged file may hold,
+    // before its size is counted.
+    placement.rcNormalPosition = {INT_MIN, 40, INT_MAX, 240};
+    EXPECT_FALSE(access.SetWindowPlacement(placement));
+    placement.rcNormalPosition = {30, 0, 330, 16777216};
     EXPECT_FALSE(access.SetWindowPlacement(placement));
 
     std::wstring screen;

@@ -4,6 +4,7 @@
 #include "actions/MultiActionRecord.h"
 #include "platform/gui/WidgetWindowAccess.h"
 #include "platform/windowing/Prompter.h"
+#include "platform/windowing/Window.h"
 #include "records/DealRecord.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
@@ -85,7 +86,8 @@ void CZentryManualDealDlg::Load(const CPersistableDetails& details)
     std::vector<uint8_t> bytes;
     platform::WINDOWPLACEMENT placement;
     if (!details.GetBytes(L"Placement", bytes) || bytes.size() != platform::kWindowPlacementSize ||
-        !details.GetWindowPlacement(L"Placement", placement))
+        !details.GetWindowPlacement(L"Placement", placement) ||
+        !platform::IsWindowRect(placement.rcNormalPosition))
         return;
     const platform::Rect& rect = placement.rcNormalPosition;
     const QRect stored(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
