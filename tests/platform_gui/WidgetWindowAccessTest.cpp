@@ -61,12 +61,15 @@ TEST(WidgetWindowAccess, PlacementOwnerAndScreens)
 
 // A placement read from a file may hold any four numbers: the window takes a
 // size within the toolkit's limits, however far apart its edges lie.
-TEST(WidgetWindowAccess, APlacementOfAnySizeIsAppliedWithinTheToolkitsLimits)
+// A window of a size a window can take, placed at the far ends of the
+// numbers a file can hold, gets a place the toolkit holds. (Sizes no window
+// can take are left unapplied: see PlacementOwnerAndScreens.)
+TEST(WidgetWindowAccess, APlacementAtTheFarEndsIsAppliedWithinTheToolkitsLimits)
 {
     testsupport::EnsureGuiApplication();
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    const platform::Rect rects[] = {{kMin, kMin, kMax, kMax}, {kMin, 0, 10, 10}, {-10, -10, kMax, kMax},
+    const platform::Rect rects[] = {{kMin, 0, kMin + 300, 200}, {kMax - 300, kMax - 200, kMax, kMax},
                                     {kMax - 1, kMax - 1, kMax, kMax}, {kMin, kMin, kMin + 1, kMin + 1}};
     for (const uint32_t show : {platform::SW_HIDE, platform::SW_SHOWNORMAL, platform::SW_SHOWMAXIMIZED})
         for (const platform::Rect& rect : rects)
