@@ -9,11 +9,6 @@
 
 namespace
 {
-// The most windows, and the most workbooks, one file reopens: each costs far
-// more to hold than the few bytes of its entry, so a damaged or hostile file
-// naming thousands opens the first of them only.
-constexpr size_t kMostReopened = 256;
-
 bool IsMarkedForReopening(const CPersistableDetails& record)
 {
     bool reopen = false;
@@ -48,11 +43,8 @@ void CPersistableWindowManager::Collect(const CPersistableDetails& record)
         {
             std::wstring url;
             if (!child.GetString(kWorkbookUrlKey, url))
-            {
-                if (m_windowNames.size() < kMostReopened)
-                    m_windowNames.push_back(child.GetName());
-            }
-            else if (!url.empty() && m_workbookPaths.size() < kMostReopened)
+                m_windowNames.push_back(child.GetName());
+            else if (!url.empty())
                 m_workbookPaths.push_back(url);
         }
         Collect(child);

@@ -154,7 +154,7 @@ public:
     // The most windows and workbooks one workspace may open: each entry of a
     // few dozen bytes makes a window that takes far more, so a file naming
     // more is refused before anything opens.
-    static constexpr size_t kMostWindowsToOpen = 1000;
+    static constexpr size_t kMostWindowsToOpen = 256;
 
     // The process-wide manager, made at the first call with the folder (an
     // empty one is the user's configuration folder) and the general settings

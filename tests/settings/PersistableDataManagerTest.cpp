@@ -425,30 +425,6 @@ TEST(PersistableWindowManager, ReopeningRules)
     }
 }
 
-// Every window a file names costs far more to hold than its few bytes of
-// entry: a file naming thousands (a damaged or hostile workspace) reopens the
-// first 256 windows and the first 256 workbooks, in order, and no more.
-TEST(PersistableWindowManager, AFileReopensAtMostTwoHundredFiftySixWindowsAndWorkbooks)
-{
-    TempDir dir;
-    WriteSections(dir, L"Many", {[] {
-                      auto section = std::make_unique<CPersistableDetails>(L"");
-                      for (int i = 0; i < 3000; ++i)
-                      {
-                          section->AddChild(Entry(L"OrderBook", 1, nullptr));
-                          section->AddChild(Entry(L"W", 1, (L"/b/" + std::to_wstring(i) + L".zq8").c_str()));
-                      }
-                      return section;
-                  }});
-    FakeWorkspaceServices services;
-    services.singleFrameMode = false;
-    CPersistableWindowManager manager(Reader(dir, L"Many"), CPersistableDataManager::kNeither);
-    EXPECT_TRUE(manager.Load());
-    ASSERT_EQ(services.reopenedWindows.size(), 256u);
-    ASSERT_EQ(services.openedWorkbooks.size(), 256u);
-    EXPECT_EQ(services.openedWorkbooks.back(), L"/b/255.zq8");
-}
-
 TEST(PersistableWindowManager, AWholeLoadFindsTheEntryMarkedForReopening)
 {
     FakeWorkspaceServices services;

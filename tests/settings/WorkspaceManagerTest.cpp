@@ -531,7 +531,7 @@ TEST_F(WorkspaceManagerTest, AWorkspaceNamingMoreWindowsThanTheLimitIsRefusedBef
     EXPECT_EQ(book.access.hides, 0);
     EXPECT_EQ(windows.Names(), std::vector<std::wstring>{L"MarketDepth"});
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, L"The workspace over.ru8vws could not be loaded: it names more than 1000 "
+    EXPECT_EQ(prompter.asked[0].text, L"The workspace over.ru8vws could not be loaded: it names more than 256 "
                                       L"windows and workbooks to open.");
 
     EXPECT_TRUE(manager->LoadWorkspace(Folder(), L"full"));
