@@ -362,9 +362,21 @@ bool CBasket::Deal()
     bool dealt = BuildPackages(packages, serverCount);
     if (dealt)
     {
-        if (serverCount > 1 && !m_partialDealing && m_window &&
-            m_window->AskUser(kManyServers, kCaption, CBasketWindow::QuestionYesNo) == CBasketWindow::AnswerNo)
-            return false;
+        if (serverCount > 1 && !m_partialDealing && m_window)
+        {
+            // The question's loop handles the servers' pushes: a lost server
+            // empties the basket, a changed price takes its entry out. The
+            // packages deal the basket as it was before the question, so a
+            // basket that changed meanwhile is not dealt.
+            const auto held = EntryPrices();
+            if (m_window->AskUser(kManyServers, kCaption, CBasketWindow::QuestionYesNo) == CBasketWindow::AnswerNo)
+                return false;
+            if (EntryPrices() != held)
+            {
+                m_window->AskUser(kChangedWhileAsked, kCaption, CBasketWindow::IconError);
+                return false;
+            }
+        }
         for (CBasketPackage& package : packages)
         {
             if (!dealt && !m_partialDealing)
@@ -377,6 +389,15 @@ bool CBasket::Deal()
         m_window->AskUser(dealt ? kDealt : kDealFailed, kCaption,
                           dealt ? CBasketWindow::IconInformation : CBasketWindow::IconError);
     return dealt;
+}
+
+std::vector<std::shared_ptr<const CZQRecord>> CBasket::EntryPrices() const
+{
+    std::vector<std::shared_ptr<const CZQRecord>> prices;
+    prices.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        prices.push_back(entry.first.price);
+    return prices;
 }
 
 void CBasket::EraseChanged(COrdoSession& session, const CZQRecord& price)

@@ -65,6 +65,9 @@ public:
         L"will be successfully dealt. Do you want to continue?";
     static constexpr const wchar_t* kDealt = L"Your Basket has successfully been dealt.";
     static constexpr const wchar_t* kDealFailed = L"The server has failed to deal one or more prices in your Basket. ";
+    static constexpr const wchar_t* kChangedWhileAsked =
+        L"Your Basket changed while you were asked, so none of it has been dealt. Check your Basket and deal it "
+        L"again.";
 
     // The entry order: session key, then (for a session that is there)
     // instrument, side and the session's price ordering.
@@ -149,6 +152,9 @@ private:
     void ApplyUnlockRule();
     void EraseChanged(Zentry::ServerConnection::COrdoSession& session, const CZQRecord& price);
     const CZQRecord* FindLivePrice(const CBasketItem& entry) const;
+    // The price copies of the entries, in entry order: a basket that
+    // changed holds other ones.
+    std::vector<std::shared_ptr<const CZQRecord>> EntryPrices() const;
 
     Zentry::ServerConnection::COrdoCollection& m_sessions;
     CEntries m_entries;

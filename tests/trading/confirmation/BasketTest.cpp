@@ -56,6 +56,9 @@ public:
     int AskUser(const std::wstring& text, const std::wstring& caption, uint32_t flags) override
     {
         Note("ask " + std::to_string(flags) + " " + sessiontest::Narrow(caption) + ": " + sessiontest::Narrow(text));
+        // What the question's loop runs meanwhile, once.
+        if (const auto run = std::exchange(whileAsked, nullptr))
+            run();
         return answer;
     }
     int ShowLocked() override { return Note("locked"), 0; }
@@ -66,6 +69,7 @@ public:
     void Note(const std::string& what) { journal.push_back(what); }
     Journal journal;
     int answer = 6;
+    std::function<void()> whileAsked;
 };
 
 class DealBasket : public ConfirmationServer
@@ -292,6 +296,50 @@ TEST_F(DealBasket, TwoServersAskFirstAndStopAtTheFirstFailure)
     // Without partial dealing the entries wait for the server's price
     // changes.
     EXPECT_EQ(basket.GetEntries().size(), 2u);
+}
+
+// The servers question is open while the basket changes: a server is lost
+// (the whole basket empties), or a price of the other server changes (its
+// entry leaves). The user says Yes: the packages built before the question
+// deal what the basket no longer holds, so nothing is sent and the user is
+// told.
+TEST_F(DealBasket, ABasketThatChangesWhileTheServersQuestionIsOpenIsNotDealt)
+{
+    sessiontest::FakeSession& session = Session(kConnected);
+    sessiontest::FakeSession& other = Session(kConnected + 1);
+    struct Case
+    {
+        const char* name;
+        std::function<void(const CBasketItem&)> change;
+    };
+    const Case cases[] = {
+        {"the other server is lost",
+         [&](const CBasketItem&) { Progress(kConnected + 1, CComsProgressPackage::ConnectionLost); }},
+        {"a price changes",
+         [&](const CBasketItem& entry) {
+             auto changed = entry.price->Clone();
+             changed->SetQuantity(CZQRecord::CQuantity(4));
+             auto before = std::shared_ptr<CZQRecord>(entry.price->Clone());
+             basket.OnPriceUpdate(session, std::make_shared<CPriceUpdAction>(before, std::move(changed), 1));
+         }},
+    };
+    int32_t order = 0;
+    for (const Case& c : cases)
+    {
+        basket.Unlock();
+        ASSERT_TRUE(basket.Clear()) << c.name;
+        const CBasketItem entry = Live(session, ++order);
+        ASSERT_TRUE(basket.Add(entry)) << c.name;
+        ASSERT_TRUE(basket.Add(Live(other, ++order))) << c.name;
+        server.ScriptPackage(kMultiActionKey, connectiontest::Answer({Results({L"ok"})}));
+        window.journal.clear();
+        window.whileAsked = [&] { c.change(entry); };
+        EXPECT_FALSE(basket.Deal()) << c.name;
+        EXPECT_TRUE(Received<CoreActionTypes::CMultiActionRecord>().empty()) << c.name;
+        ASSERT_FALSE(window.journal.empty()) << c.name;
+        EXPECT_EQ(window.journal.back(), "ask 16 Deal Basket: " + sessiontest::Narrow(CBasket::kChangedWhileAsked))
+            << c.name;
+    }
 }
 
 TEST_F(DealBasket, PartialDealingSplitsAroundImpliedPricesAndOlderServers)
