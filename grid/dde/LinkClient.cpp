@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -193,6 +194,11 @@ bool CLinkClient::OnLinkStarted(const std::wstring& formula, const std::wstring&
     const CLinkContainer::RangeSet* ranges = m_links->FindRanges(formula);
     if (!ranges)
         return false;
+    // A cell being linked takes the value alone: the formula's other cells
+    // show it already, and writing them all again for each cell linked would
+    // cost the square of the cells (a move of many cells of one formula).
+    if (m_linking)
+        return ranges->count(*m_linking) != 0 && SetLinkData(*m_linking, text);
     bool result = false;
     for (const CGXRange& range : CLinkContainer::RangeSet(*ranges))
         if (!(result = SetLinkData(range, text)))
@@ -263,6 +269,13 @@ bool CLinkClient::InsertLinkAt(const std::wstring& formula, const CGXRange& rang
     CBusyScope busy(*this);
     if (!m_links->Insert(formula, range))
         return false;
+    const gridmodel::CGXRange cell = range;
+    struct CLinking
+    {
+        const CGXRange*& linking;
+        const CGXRange* before;
+        ~CLinking() { linking = before; }
+    } linking{m_linking, std::exchange(m_linking, &cell)};
     if (type != gridmodel::cmdDo)
     {
         // An undo or redo keeps the link even when its source cannot be

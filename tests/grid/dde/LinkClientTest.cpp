@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -13,6 +14,7 @@
 #include "tests/support/FakeLinkBus.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/WorkCost.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace
@@ -272,5 +274,36 @@ TEST_F(SheetLinks, AClientGoneWhileTheServiceWasStoppedIsNeverReachedAgain)
     update.data = L"9\r\n";
     EXPECT_FALSE(program.DdeCallback(update).ok);
     EXPECT_EQ(L"vR1C1", grid.GetValueRowCol(1, 1));
+}
+}
+
+namespace
+{
+// Moving the cells a workbook links to one formula writes each moved cell
+// once: four times the cells cost about four times as much.
+TEST_F(SheetLinks, CellsOfOneFormulaMoveInTimeInProportionToTheirNumber)
+{
+    const auto shift = [this](uint32_t cells) {
+        grid.SetRowCount(cells + 2);
+        auto links = std::make_unique<CLinkContainer>();
+        for (uint32_t row = 2; row <= cells + 1; ++row)
+            links->Insert(Formula(L"R1C1"), CGXRange(row, 2));
+        auto client = MakeClient(std::move(links));
+        const double cost = testsupport::CostOf(
+            [&] {
+                EXPECT_TRUE(client->ShiftLinks(CGXRange::Rows(1, 1), false, [&] { return grid.InsertRows(1, 1); }));
+            },
+            1);
+        EXPECT_EQ(cells, client->GetContainer().FindRanges(Formula(L"R1C1"))->size());
+        EXPECT_EQ(L"vR1C1", grid.GetValueRowCol(cells + 2, 2));
+        return cost;
+    };
+    double small = 1e9, large = 1e9;
+    for (int run = 0; run < 2; ++run)
+    {
+        small = std::min(small, shift(150));
+        large = std::min(large, shift(600));
+    }
+    EXPECT_LT(testsupport::CostRatio(small, large), 8.0);
 }
 }
