@@ -185,8 +185,10 @@ std::unique_ptr<ILinkContainer> CLinkClient::ReleaseLinks()
 
 void CLinkClient::GetLinks(std::vector<std::wstring>& formulas)
 {
+    // A formula once for each cell it links: each cell holds its own advise
+    // loop, which its removal ends.
     for (const auto& [formula, ranges] : m_links->GetFormulas())
-        formulas.push_back(formula);
+        formulas.insert(formulas.end(), ranges.size(), formula);
 }
 
 bool CLinkClient::OnLinkStarted(const std::wstring& formula, const std::wstring& text)

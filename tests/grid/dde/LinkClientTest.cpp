@@ -279,6 +279,24 @@ TEST_F(SheetLinks, AClientGoneWhileTheServiceWasStoppedIsNeverReachedAgain)
 
 namespace
 {
+// Cells a workbook links to one formula each take the partner's updates
+// until each is removed, also after the links came back with the sheet.
+TEST_F(SheetLinks, ARestoredCellStaysFollowedWhenAnotherCellOfItsFormulaIsRemoved)
+{
+    auto links = std::make_unique<CLinkContainer>();
+    links->Insert(Formula(L"R1C1"), CGXRange(1, 1));
+    links->Insert(Formula(L"R1C1"), CGXRange(2, 1));
+    auto client = MakeClient(std::move(links));
+    EXPECT_EQ(L"vR1C1", grid.GetValueRowCol(2, 1));
+    ASSERT_TRUE(client->DeleteLinksIn(CGXRange(1, 1)));
+    EXPECT_EQ(1, sheet->advised[L"R1C1"]);
+    sheet->Set(L"R1C1", L"7");
+    EXPECT_EQ(L"7", grid.GetValueRowCol(2, 1));
+    ASSERT_TRUE(client->DeleteLinksIn(CGXRange(2, 1)));
+    EXPECT_EQ(0u, sheet->advised.count(L"R1C1"));
+    EXPECT_EQ(0u, client->GetConversationCount());
+}
+
 // Moving the cells a workbook links to one formula writes each moved cell
 // once: four times the cells cost about four times as much.
 TEST_F(SheetLinks, CellsOfOneFormulaMoveInTimeInProportionToTheirNumber)
