@@ -216,7 +216,11 @@ bool CLinkClient::OnLinkData(const std::wstring& formula, const std::wstring& te
     gridmodel::CGXGridParam& param = *m_grid->GetParam();
     const bool undo = param.IsEnableUndo();
     param.EnableUndo(false);
+    // A value that arrives while a cell is being linked is another link's
+    // (or the same link's) news: every cell of its formula takes it.
+    const CGXRange* linking = std::exchange(m_linking, nullptr);
     const bool result = OnLinkStarted(formula, text);
+    m_linking = linking;
     param.EnableUndo(undo);
     return result;
 }

@@ -297,6 +297,24 @@ TEST_F(SheetLinks, ARestoredCellStaysFollowedWhenAnotherCellOfItsFormulaIsRemove
     EXPECT_EQ(0u, client->GetConversationCount());
 }
 
+// A value the partner sends for another link while a cell is being linked
+// reaches that link's cells.
+TEST_F(SheetLinks, AValueArrivingWhileACellIsLinkedReachesItsOwnCells)
+{
+    auto client = MakeClient();
+    ASSERT_TRUE(client->InsertLinkAt(Formula(L"R1C1"), CGXRange(1, 1), gridmodel::cmdDo));
+    ASSERT_TRUE(client->InsertLinkAt(Formula(L"R1C1"), CGXRange(3, 1), gridmodel::cmdDo));
+    sheet->onStartAdvise = [this](const std::wstring& item) {
+        if (item == L"R2C2")
+            sheet->Set(L"R1C1", L"9");
+    };
+    ASSERT_TRUE(client->InsertLinkAt(Formula(L"R2C2"), CGXRange(2, 1), gridmodel::cmdDo));
+    sheet->onStartAdvise = nullptr;
+    EXPECT_EQ(L"9", grid.GetValueRowCol(1, 1));
+    EXPECT_EQ(L"9", grid.GetValueRowCol(3, 1));
+    EXPECT_EQ(L"vR2C2", grid.GetValueRowCol(2, 1));
+}
+
 // Moving the cells a workbook links to one formula writes each moved cell
 // once: four times the cells cost about four times as much.
 TEST_F(SheetLinks, CellsOfOneFormulaMoveInTimeInProportionToTheirNumber)
