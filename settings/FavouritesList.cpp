@@ -1,12 +1,13 @@
 #include "settings/FavouritesList.h"
 
+#include <utility>
+
 #include "foundation/TextUtility.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/Prompter.h"
 #include "settings/ConfigurationFolder.h"
 #include "settings/FileReader.h"
 #include "settings/PersistableDataManager.h"
-#include "ui/controls/MenuMgr.h"
 
 namespace
 {
@@ -149,15 +150,18 @@ void CFavouritesList::BuildFavouritesMenu(platform::Menu& popup)
     }
 }
 
-void CFavouritesList::AddLinkMenuItems(CMenuMgr& menu, bool enabled)
+void CFavouritesList::AddLinkMenuItems(Zentry::ServerConnection::CSessionMenu& menu, bool enabled)
 {
-    const int state = enabled ? MenuItemEnabled : MenuItemGrayed;
-    menu.SetItemText(kViewRecentDealsCommand, L"View Recent Deals");
-    menu.SetItemState(kViewRecentDealsCommand, state);
-    menu.SetItemText(kViewMarketDepthCommand, L"View Market Depth");
-    menu.SetItemState(kViewMarketDepthCommand, state);
-    menu.SetItemText(kViewOrderManagementCommand, L"View Order Management");
-    menu.SetItemState(kViewOrderManagementCommand, state);
+    using Zentry::ServerConnection::CSessionMenuEntry;
+    const uint32_t state = enabled ? CSessionMenuEntry::Enabled : CSessionMenuEntry::Disabled;
+    for (const auto& [command, text] : {std::pair{kViewRecentDealsCommand, L"View Recent Deals"},
+                                        std::pair{kViewMarketDepthCommand, L"View Market Depth"},
+                                        std::pair{kViewOrderManagementCommand, L"View Order Management"}})
+    {
+        CSessionMenuEntry& entry = menu[command];
+        entry.state = state;
+        entry.text = text;
+    }
     m_menuCommands.clear();
     uint32_t command = kFirstMenuCommand;
     for (const Entry& entry : GetEntries())
@@ -167,8 +171,11 @@ void CFavouritesList::AddLinkMenuItems(CMenuMgr& menu, bool enabled)
         // Entries that are not linkable use up their command all the same.
         if (entry->IsLinkable())
         {
-            menu.AddSubmenuItem(kLinkableFavouritesSubmenu, command, state);
-            menu.SetItemText(command, entry->GetName());
+            CSessionMenuEntry& item = menu[command];
+            item.state = state;
+            item.text = entry->GetName();
+            item.parent = kLinkableFavouritesSubmenu;
+            item.position = command - kFirstMenuCommand;
             m_menuCommands[command] = entry->GetId();
         }
         ++command;

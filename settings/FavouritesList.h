@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
+#include "session/SessionMenu.h"
 #include "settings/FavouriteWindow.h"
 #include "settings/ModalEditValidityCheck.h"
 #include "settings/SavedDetailList.h"
 
 class CInstLocator;
 class CKeyCombination;
-class CMenuMgr;
 namespace platform
 {
 class Menu;
@@ -73,9 +73,10 @@ public:
 
     // Replaces the favourites items of the frame's favourites popup.
     void BuildFavouritesMenu(platform::Menu& popup);
-    // Records the price cell menu's view commands and the linkable
-    // favourites, enabled or greyed.
-    void AddLinkMenuItems(CMenuMgr& menu, bool enabled);
+    // Adds to a price cell's menu its view commands and the linkable
+    // favourites (in the Favourites submenu, by their place in the list),
+    // enabled or greyed.
+    void AddLinkMenuItems(Zentry::ServerConnection::CSessionMenu& menu, bool enabled);
 
     // Reads the list from the file of the configuration folder (or of the
     // folder given). A file that cannot be read is kept aside (the warning

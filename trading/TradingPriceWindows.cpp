@@ -1,6 +1,7 @@
 #include "trading/TradingPriceWindows.h"
 
 #include "session/OrdoSession.h"
+#include "settings/FavouritesList.h"
 #include "settings/GeneralSettings.h"
 #include "settings/ToolsOptionsManager.h"
 #include "staticdata/tradingdb/ClientTradingDB.h"
@@ -64,7 +65,11 @@ int32_t CTradingPriceWindows::GetOptionExerciseAccess(COrdoSession& session, con
     return ::GetOptionExerciseAccess(session, instrument);
 }
 
-void CTradingPriceWindows::AddFavouritesItems(CSessionMenu&, const CInstLocator&, uint32_t) {}
+void CTradingPriceWindows::AddFavouritesItems(CSessionMenu& menu, const CInstLocator&, uint32_t favouritesValue)
+{
+    // A linked window's price cell offers them enabled.
+    CFavouritesList::Instance().AddLinkMenuItems(menu, favouritesValue != 0);
+}
 
 const CZQRecord* CTradingPriceWindows::FindPriceForCompanyInFocus(COrdoSession& session,
                                                                   const CInstLocator& instrument, int32_t side)

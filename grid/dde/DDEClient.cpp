@@ -1,6 +1,7 @@
 // The client side of the link service: conversations with other programs'
 // topics, the advise loops of links, and the restoring of a sheet's links.
 
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -79,7 +80,7 @@ bool CDDEServer::CClient::AddLink(const std::wstring& formula)
         // Calls wait in a loop that may change the conversations: look the
         // conversation up again after each.
         auto entry = FindConversation(application, topic);
-        const bool started = entry->items.count(item) != 0;
+        const bool started = entry->items.contains(item);
         std::wstring text;
         if (entry->conversation->Request(item, text))
         {
@@ -119,12 +120,12 @@ bool CDDEServer::CClient::RemoveLink(const std::wstring& formula)
         return false;
     auto entry = m_conversations.begin();
     for (; entry != m_conversations.end(); ++entry)
-        if (entry->conversation->IsWith(application, topic) && entry->items.count(item))
+        if (entry->conversation->IsWith(application, topic) && entry->items.contains(item))
             break;
     if (entry == m_conversations.end())
         return false;
     entry->items.erase(entry->items.find(item));
-    const bool last = entry->items.count(item) == 0;
+    const bool last = !entry->items.contains(item);
     const bool empty = entry->items.empty();
     std::unique_ptr<CConversation> conversation;
     if (empty)
@@ -214,14 +215,20 @@ void CDDEServer::CClient::RestoreLinks(const std::vector<std::wstring>& formulas
             if (FindConversation(application, topic) == m_conversations.end())
                 m_conversations.push_back({std::move(conversation), {}});
         }
-        for (const std::wstring& item : items)
+        // An item listed for several links is asked for and advised once;
+        // each of its links holds one occurrence of the loop.
+        for (auto next = items.begin(); next != items.end();)
         {
+            const auto first = next;
+            next = items.upper_bound(*first);
+            const std::wstring& item = *first;
+            const auto links = std::distance(first, next);
             std::wstring formula;
             MakeLinkFormula(application, topic, item, formula);
             auto entry = FindConversation(application, topic);
             if (entry == m_conversations.end())
                 break;
-            const bool started = entry->items.count(item) != 0;
+            const bool started = entry->items.contains(item);
             std::wstring text;
             if (!entry->conversation->Request(item, text))
                 continue;
@@ -231,7 +238,8 @@ void CDDEServer::CClient::RestoreLinks(const std::vector<std::wstring>& formulas
             if (OnLinkStarted(formula, text))
             {
                 if (entry = FindConversation(application, topic); entry != m_conversations.end())
-                    entry->items.insert(item);
+                    for (auto link = links; link > 0; --link)
+                        entry->items.insert(item);
             }
             else if (!started)
             {
@@ -249,7 +257,7 @@ bool CDDEServer::CClient::DeliverAdviseData(const std::wstring& application, con
                                             const std::wstring& item, const std::wstring& text)
 {
     auto entry = FindConversation(application, topic);
-    if (entry == m_conversations.end() || !entry->items.count(item))
+    if (entry == m_conversations.end() || !entry->items.contains(item))
         return false;
     std::wstring formula;
     return MakeLinkFormula(application, topic, item, formula) && OnLinkData(formula, text);

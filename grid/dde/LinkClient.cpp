@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -184,8 +185,10 @@ std::unique_ptr<ILinkContainer> CLinkClient::ReleaseLinks()
 
 void CLinkClient::GetLinks(std::vector<std::wstring>& formulas)
 {
+    // A formula once for each cell it links: each cell holds its own advise
+    // loop, which its removal ends.
     for (const auto& [formula, ranges] : m_links->GetFormulas())
-        formulas.push_back(formula);
+        formulas.insert(formulas.end(), ranges.size(), formula);
 }
 
 bool CLinkClient::OnLinkStarted(const std::wstring& formula, const std::wstring& text)
@@ -193,6 +196,11 @@ bool CLinkClient::OnLinkStarted(const std::wstring& formula, const std::wstring&
     const CLinkContainer::RangeSet* ranges = m_links->FindRanges(formula);
     if (!ranges)
         return false;
+    // A cell being linked takes the value alone: the formula's other cells
+    // show it already, and writing them all again for each cell linked would
+    // cost the square of the cells (a move of many cells of one formula).
+    if (m_linking)
+        return ranges->count(*m_linking) != 0 && SetLinkData(*m_linking, text);
     bool result = false;
     for (const CGXRange& range : CLinkContainer::RangeSet(*ranges))
         if (!(result = SetLinkData(range, text)))
@@ -208,7 +216,11 @@ bool CLinkClient::OnLinkData(const std::wstring& formula, const std::wstring& te
     gridmodel::CGXGridParam& param = *m_grid->GetParam();
     const bool undo = param.IsEnableUndo();
     param.EnableUndo(false);
+    // A value that arrives while a cell is being linked is another link's
+    // (or the same link's) news: every cell of its formula takes it.
+    const CGXRange* linking = std::exchange(m_linking, nullptr);
     const bool result = OnLinkStarted(formula, text);
+    m_linking = linking;
     param.EnableUndo(undo);
     return result;
 }
@@ -263,6 +275,13 @@ bool CLinkClient::InsertLinkAt(const std::wstring& formula, const CGXRange& rang
     CBusyScope busy(*this);
     if (!m_links->Insert(formula, range))
         return false;
+    const gridmodel::CGXRange cell = range;
+    struct CLinking
+    {
+        const CGXRange*& linking;
+        const CGXRange* before;
+        ~CLinking() { linking = before; }
+    } linking{m_linking, std::exchange(m_linking, &cell)};
     if (type != gridmodel::cmdDo)
     {
         // An undo or redo keeps the link even when its source cannot be

@@ -91,6 +91,9 @@ private:
     gridmodel::CGXGridCore* m_grid;
     std::unique_ptr<CLinkContainer> m_links;
     gridmodel::GXCmdType m_commandType = gridmodel::cmdDo;
+    // The cell InsertLinkAt links while its link is made: the value the link
+    // brings goes to that cell alone.
+    const gridmodel::CGXRange* m_linking = nullptr;
     int32_t m_busy = 0;
     std::unique_ptr<CInputBlock> m_inputBlock;
     int32_t m_deleteGuard = 0;

@@ -159,11 +159,17 @@ bool CLinkServer::NotifyCellsChanged(const gridmodel::CGXRange& range)
     // number of items followed elsewhere.
     std::vector<const std::wstring*> items;
     m_adviseIndex.Collect(range, items);
+    return PostItems(std::move(items));
+}
+
+bool CLinkServer::PostItems(std::vector<const std::wstring*> items)
+{
     if (items.empty())
         return true;
-    // Posted in the items' order, and by copies: posting may change the
-    // items.
+    // Each item once, posted in the items' order, and by copies: posting may
+    // change the items.
     std::sort(items.begin(), items.end(), [](const std::wstring* a, const std::wstring* b) { return *a < *b; });
+    items.erase(std::unique(items.begin(), items.end()), items.end());
     std::vector<std::wstring> posts;
     posts.reserve(items.size());
     for (const std::wstring* item : items)
@@ -184,10 +190,12 @@ bool CLinkServer::FlushPendingChanges()
 {
     std::set<gridmodel::CGXRange, CLinkRangeLess> pending;
     pending.swap(m_pending);
-    bool posted = true;
+    // An item is announced once for all its cells the pass changed: its
+    // text holds them all.
+    std::vector<const std::wstring*> items;
     for (const gridmodel::CGXRange& range : pending)
-        posted = NotifyCellsChanged(range) && posted;
-    return posted;
+        m_adviseIndex.Collect(range, items);
+    return PostItems(std::move(items));
 }
 
 bool CLinkServer::CopyRangeLinkData(const gridmodel::CGXRange& range, void* dataSource)

@@ -88,6 +88,9 @@ private:
     };
 
     gridmodel::CGXGridCore* FindGrid() const;
+    // Posts each item of the list once, in item order; false when a post
+    // failed.
+    bool PostItems(std::vector<const std::wstring*> items);
 
     // A sheet registered under the topic, with the grid that shows it.
     struct CServedSheet

@@ -16,7 +16,6 @@
 #include "tests/support/ScriptedModalEdit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorkCost.h"
-#include "ui/controls/MenuMgr.h"
 
 using testsupport::TempDir;
 
@@ -252,29 +251,23 @@ TEST(FavouritesList, LinkableFavouritesInThePriceMenu)
     for (const bool enabled : {true, false})
     {
         SCOPED_TRACE(enabled);
-        CStandardWindowsMenuManager manager;
-        list.AddLinkMenuItems(manager, enabled);
-        platform::Menu menu;
+        Zentry::ServerConnection::CSessionMenu menu;
+        list.AddLinkMenuItems(menu, enabled);
+        const uint32_t state = enabled ? 0u : 4u;
+        EXPECT_EQ(menu[317].text, L"View Recent Deals");
+        EXPECT_EQ(menu[318].text, L"View Market Depth");
+        EXPECT_EQ(menu[325].text, L"View Order Management");
         for (uint32_t id : {317u, 318u, 325u})
-            menu.AppendItem({.id = id, .text = L"?"});
-        platform::MenuItem favourites{.text = L"Favourites"};
-        favourites.submenu = std::make_unique<platform::Menu>();
-        favourites.submenu->AppendItem({.id = 33171});
-        menu.AppendItem(std::move(favourites));
-        ASSERT_TRUE(manager.PrepareMenu(menu, MenuItemRemoved));
-
-        EXPECT_EQ(menu.GetItem(0).text, L"View Recent Deals");
-        EXPECT_EQ(menu.GetItem(1).text, L"View Market Depth");
-        EXPECT_EQ(menu.GetItem(2).text, L"View Order Management");
-        EXPECT_EQ(menu.GetItem(0).grayed, !enabled);
-        const platform::Menu& submenu = *menu.GetItem(3).submenu;
-        // The plain favourite uses up its command.
-        ASSERT_EQ(submenu.GetItemCount(), 2);
-        EXPECT_EQ(submenu.GetItem(0).id, 33117u);
-        EXPECT_EQ(submenu.GetItem(0).text, L"Linked deals");
-        EXPECT_EQ(submenu.GetItem(1).id, 33119u);
-        EXPECT_EQ(submenu.GetItem(1).text, L"Linked too");
-        EXPECT_EQ(submenu.GetItem(1).grayed, !enabled);
+            EXPECT_EQ(menu[id].state, state) << id;
+        // In the Favourites submenu; the plain favourite uses up its command.
+        EXPECT_EQ(menu.count(33118), 0u);
+        EXPECT_EQ(menu[33117].text, L"Linked deals");
+        EXPECT_EQ(menu[33119].text, L"Linked too");
+        for (uint32_t id : {33117u, 33119u})
+        {
+            EXPECT_EQ(menu[id].parent, 33171u) << id;
+            EXPECT_EQ(menu[id].state, state) << id;
+        }
         EXPECT_EQ(list.GetMenuCommands(), (std::map<uint32_t, int32_t>{{33117, first->GetId()},
                                                                         {33119, third->GetId()}}));
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -13,6 +14,7 @@
 #include "tests/support/FakeLinkBus.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/PumpedWindowLoop.h"
+#include "tests/support/WorkCost.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace
@@ -272,5 +274,72 @@ TEST_F(SheetLinks, AClientGoneWhileTheServiceWasStoppedIsNeverReachedAgain)
     update.data = L"9\r\n";
     EXPECT_FALSE(program.DdeCallback(update).ok);
     EXPECT_EQ(L"vR1C1", grid.GetValueRowCol(1, 1));
+}
+}
+
+namespace
+{
+// Cells a workbook links to one formula each take the partner's updates
+// until each is removed, also after the links came back with the sheet.
+TEST_F(SheetLinks, ARestoredCellStaysFollowedWhenAnotherCellOfItsFormulaIsRemoved)
+{
+    auto links = std::make_unique<CLinkContainer>();
+    links->Insert(Formula(L"R1C1"), CGXRange(1, 1));
+    links->Insert(Formula(L"R1C1"), CGXRange(2, 1));
+    auto client = MakeClient(std::move(links));
+    EXPECT_EQ(L"vR1C1", grid.GetValueRowCol(2, 1));
+    ASSERT_TRUE(client->DeleteLinksIn(CGXRange(1, 1)));
+    EXPECT_EQ(1, sheet->advised[L"R1C1"]);
+    sheet->Set(L"R1C1", L"7");
+    EXPECT_EQ(L"7", grid.GetValueRowCol(2, 1));
+    ASSERT_TRUE(client->DeleteLinksIn(CGXRange(2, 1)));
+    EXPECT_EQ(0u, sheet->advised.count(L"R1C1"));
+    EXPECT_EQ(0u, client->GetConversationCount());
+}
+
+// A value the partner sends for another link while a cell is being linked
+// reaches that link's cells.
+TEST_F(SheetLinks, AValueArrivingWhileACellIsLinkedReachesItsOwnCells)
+{
+    auto client = MakeClient();
+    ASSERT_TRUE(client->InsertLinkAt(Formula(L"R1C1"), CGXRange(1, 1), gridmodel::cmdDo));
+    ASSERT_TRUE(client->InsertLinkAt(Formula(L"R1C1"), CGXRange(3, 1), gridmodel::cmdDo));
+    sheet->onStartAdvise = [this](const std::wstring& item) {
+        if (item == L"R2C2")
+            sheet->Set(L"R1C1", L"9");
+    };
+    ASSERT_TRUE(client->InsertLinkAt(Formula(L"R2C2"), CGXRange(2, 1), gridmodel::cmdDo));
+    sheet->onStartAdvise = nullptr;
+    EXPECT_EQ(L"9", grid.GetValueRowCol(1, 1));
+    EXPECT_EQ(L"9", grid.GetValueRowCol(3, 1));
+    EXPECT_EQ(L"vR2C2", grid.GetValueRowCol(2, 1));
+}
+
+// Moving the cells a workbook links to one formula writes each moved cell
+// once: four times the cells cost about four times as much.
+TEST_F(SheetLinks, CellsOfOneFormulaMoveInTimeInProportionToTheirNumber)
+{
+    const auto shift = [this](uint32_t cells) {
+        grid.SetRowCount(cells + 2);
+        auto links = std::make_unique<CLinkContainer>();
+        for (uint32_t row = 2; row <= cells + 1; ++row)
+            links->Insert(Formula(L"R1C1"), CGXRange(row, 2));
+        auto client = MakeClient(std::move(links));
+        const double cost = testsupport::CostOf(
+            [&] {
+                EXPECT_TRUE(client->ShiftLinks(CGXRange::Rows(1, 1), false, [&] { return grid.InsertRows(1, 1); }));
+            },
+            1);
+        EXPECT_EQ(cells, client->GetContainer().FindRanges(Formula(L"R1C1"))->size());
+        EXPECT_EQ(L"vR1C1", grid.GetValueRowCol(cells + 2, 2));
+        return cost;
+    };
+    double small = 1e9, large = 1e9;
+    for (int run = 0; run < 2; ++run)
+    {
+        small = std::min(small, shift(150));
+        large = std::min(large, shift(600));
+    }
+    EXPECT_LT(testsupport::CostRatio(small, large), 8.0);
 }
 }

@@ -13,6 +13,7 @@
 #include "platform/dbus/DdeItems.h"
 #include "platform/gridmodel/GXGridCore.h"
 #include "tests/support/FakeLinkBus.h"
+#include "tests/support/WorkCost.h"
 
 namespace
 {
@@ -197,6 +198,38 @@ TEST_F(ServedSheet, FormulaCellsAreAnnouncedOnceAfterTheDrawingPass)
     EXPECT_EQ((std::vector<std::wstring>{L"R2C2=4\r\n"}), firstLog.updates);
     EXPECT_TRUE(links->FlushPendingChanges());
     EXPECT_EQ(1u, firstLog.updates.size());
+}
+
+// A drawing pass that changes many cells of one advised item announces the
+// item once: four times the cells cost about four times as much, where each
+// cell rendered and sent the whole item again.
+TEST_F(ServedSheet, ADrawingPassAnnouncesAnItemOnceWhateverItsCellsThatChanged)
+{
+    const auto pass = [this](uint32_t side) {
+        grid.SetRowCount(side);
+        grid.SetColCount(side);
+        const std::wstring item = L"R1C1:R" + std::to_wstring(side) + L"C" + std::to_wstring(side);
+        EXPECT_TRUE(first.CallStartAdvise(L"Zentry8", L"Prices (old)[EUR]", item));
+        firstLog.updates.clear();
+        const double cost = testsupport::CostOf(
+            [&] {
+                for (uint32_t row = 1; row <= side; ++row)
+                    for (uint32_t col = 1; col <= side; ++col)
+                        links->AddPendingChange(CGXRange(row, col));
+                EXPECT_TRUE(links->FlushPendingChanges());
+            },
+            1);
+        EXPECT_EQ(1u, firstLog.updates.size());
+        EXPECT_TRUE(first.CallStopAdvise(L"Zentry8", L"Prices (old)[EUR]", item));
+        return cost;
+    };
+    double small = 1e9, large = 1e9;
+    for (int run = 0; run < 2; ++run)
+    {
+        small = std::min(small, pass(25));
+        large = std::min(large, pass(50));
+    }
+    EXPECT_LT(testsupport::CostRatio(small, large), 8.0);
 }
 
 // A second sheet of the same topic name takes the topic over: the server

@@ -1,6 +1,7 @@
 #pragma once
 // A spreadsheet program's sheet on the other side of the grid's live links.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     bool StartAdvise(const std::wstring& item) override
     {
         ++advised[item];
+        if (onStartAdvise)
+            onStartAdvise(item);
         return !refuseAdvise;
     }
     bool StopAdvise(const std::wstring& item) override
@@ -45,5 +48,7 @@ public:
     std::map<std::wstring, int> advised;
     std::map<std::wstring, std::wstring> values;
     bool refuseAdvise = false;
+    // Runs while the program waits for an advise start to be answered.
+    std::function<void(const std::wstring& item)> onStartAdvise;
 };
 }
