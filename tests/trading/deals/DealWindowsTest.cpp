@@ -20,9 +20,12 @@
 #include <QClipboard>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
+#include "actions/VoiceDealConfirmAction.h"
 #include "foundation/BitBucket.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
+#include "platform/gui/QtWindow.h"
 #include "platform/gui/Resources.h"
 #include "settings/ColumnLayoutCodec.h"
 #include "packages/CompanyRecord.h"
@@ -63,6 +66,7 @@
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 #include "trading/TradingModule.h"
 #include "trading/confirmation/DealFilter.h"
+#include "trading/confirmation/VoiceDealConfirmMngr.h"
 #include "trading/deals/BrokerVoiceDealConfirmDlg.h"
 #include "trading/deals/DealListDlg.h"
 #include "trading/deals/DealListItem.h"
@@ -181,12 +185,15 @@ protected:
         return window;
     }
     // A shown deal list window whose cache takes every deal pulsed into it.
-    std::unique_ptr<CDealListDlg> OpenListOfEveryDeal()
+    std::unique_ptr<CDealListDlg> OpenListOfEveryDeal() { return OpenListTaking(CClientDealCache::AllDeals); }
+    // A shown deal list window whose cache takes every deal of the state
+    // selector pulsed into it.
+    std::unique_ptr<CDealListDlg> OpenListTaking(int32_t selector)
     {
         auto window = OpenList();
         window->show();
         CDealsQueryRecord query;
-        query.SetStateSelector(CClientDealCache::AllDeals);
+        query.SetStateSelector(selector);
         query.SetDealLimit(100);
         query.SetToTime(CDealsQueryRecord::kLatestTime);
         query.SetFromTime(CDealsQueryRecord::kEarliestTime);
@@ -228,6 +235,111 @@ protected:
                                                      "instrument 5 BUND \"Bund Future\"\n"
                                                      "deal 5 buy 101.25 3 09:30:00\n"));
         core->GetSessionCollection().AddSession(*session);
+    }
+
+    // The voice confirmation manager answers for the test's sessions, as the
+    // trading module has it do for the program's.
+    struct CVoiceManagerOnSessions
+    {
+        explicit CVoiceManagerOnSessions(Zentry::ServerConnection::COrdoCollection& sessions)
+        {
+            CVoiceDealConfirmMngr::Instance().Subscribe(sessions);
+        }
+        ~CVoiceManagerOnSessions() { CVoiceDealConfirmMngr::Instance().Unsubscribe(); }
+    };
+
+    // An unconfirmed deals list holding one deal of the two scenario
+    // companies that waits for both parties' answers (the initiator bought),
+    // its row selected.
+    std::unique_ptr<CDealListDlg> OpenListOfAPendingDeal()
+    {
+        auto window = OpenListTaking(CClientDealCache::UnconfirmedDeals);
+        auto deal = Deal({.id = 7, .side = 1, .confirmState = 0x110});
+        const int32_t user = session->GetUserId();
+        deal->SetInitiatorCompany(testsupport::kScenarioOwnCompany, L"Own");
+        deal->SetInitiatorBroker(testsupport::kScenarioCounterparty, L"Other");
+        deal->SetInitiatorTrader(user, L"Ann");
+        deal->SetAggressorCompany(testsupport::kScenarioCounterparty, L"Other");
+        deal->SetAggressorBroker(testsupport::kScenarioOwnCompany, L"Own");
+        deal->SetAggressorTrader(user, L"Ann");
+        window->GetDealCache().Apply(*deal);
+        Pulse();
+        EXPECT_EQ(window->GetDealList().GetItemListCount(), 1);
+        window->GetDealList().SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
+                                           gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
+        return window;
+    }
+
+    // What the broker's dialog was asked and answers (OK, with the confirm
+    // flag given).
+    struct CBrokerAnswers
+    {
+        int dialogs = 0;
+        bool forInitiator = false;
+        bool confirm = true;
+    };
+    static void AnswerInTheBrokersDialog(CBrokerAnswers& answers)
+    {
+        CFilteredDealsDlg_Base::SetBrokerDialogRunner(
+            [&answers](const CDealRecord&, const CClientTradingDB&, bool forInitiator, CAttribValueChangeList&,
+                       CDealAccountOverrides&, bool& confirmed, QWidget*) {
+                ++answers.dialogs;
+                answers.forInitiator = forInitiator;
+                confirmed = answers.confirm;
+                return gui::IDOK;
+            });
+    }
+    // The one voice answer sent since the count of packages given, in its
+    // package labelled "Voice Deal Confirmation"; null when there is none.
+    const CVoiceDealConfirmAction* OnlyVoiceAnswerSince(size_t before) const
+    {
+        const auto sent = SentPackages();
+        if (sent.size() != before + 1 || sent.back()->GetLabel() != L"Voice Deal Confirmation" ||
+            sent.back()->GetActions().size() != 1)
+            return nullptr;
+        return dynamic_cast<const CVoiceDealConfirmAction*>(sent.back()->GetActions().front().get());
+    }
+
+    // Opens the list's context menu through the program's own popups, runs
+    // whileOpen as the menu shows, then chooses the command; the confirm
+    // commands the menu offered.
+    std::vector<int> ChooseFromTheListsMenu(CDealListDlg& window, int command,
+                                            const std::function<void()>& whileOpen = {})
+    {
+        gui::CQtMenuPlatform popups;
+        platform::IMenuPlatform* recording = platform::SetMenuPlatform(&popups);
+        std::vector<int> offered;
+        QTimer choose;
+        choose.setInterval(10);
+        QObject::connect(&choose, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            choose.stop();
+            if (whileOpen)
+                whileOpen();
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions())
+            {
+                const int id = action->data().toInt();
+                if (id == CFilteredDealsDlg_Base::kConfirmForBuyer || id == CFilteredDealsDlg_Base::kConfirmForSeller)
+                    offered.push_back(id);
+                if (id == command)
+                    chosen = action;
+            }
+            if (!chosen)
+            {
+                menu->close();
+                return;
+            }
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        choose.start();
+        emit window.GetDealList().customContextMenuRequested(QPoint(5, 5));
+        choose.stop();
+        platform::SetMenuPlatform(recording);
+        return offered;
     }
 
     // A deal list of all of today's Bund deals, the first chosen. The chosen
@@ -1194,4 +1306,78 @@ TEST_F(DealWindows, CopiedRowsNameTheAggressorsActionAndCompany)
     ASSERT_TRUE(window->GetDealList().CopyToClipboard(true));
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.contains(QStringLiteral("\tAggressor Action\tAggressor Company\t"))) << copied.toStdString();
+}
+
+// A broker's answer from the list goes out alone in a package labelled
+// "Voice Deal Confirmation": the deal, the party the command names for the
+// deal's side (1 initiator, 2 aggressor) and whether he confirmed. Through
+// the program's own popups, the menu of the "Unconfirmed Deals" tab offers
+// him both parties of a deal that waits for both.
+TEST_F(BrokerDealWindows, ABrokersAnswerFromTheListGoesOutForThePartyTheCommandNames)
+{
+    const CVoiceManagerOnSessions voice(Sessions());
+    auto window = OpenListOfAPendingDeal();
+    const auto row = std::dynamic_pointer_cast<DealList::CDealListItem>(window->GetDealList().GetItem(0));
+    ASSERT_NE(row, nullptr);
+    const CDealLocator locator = row->GetDeal().GetDealKey();
+    // The initiator bought.
+    struct Case
+    {
+        int command;
+        bool confirm;
+        bool fromTheMenu;
+        int32_t party;
+    };
+    const Case cases[] = {
+        {CFilteredDealsDlg_Base::kConfirmForBuyer, true, false, 1},
+        {CFilteredDealsDlg_Base::kConfirmForSeller, false, false, 2},
+        {CFilteredDealsDlg_Base::kConfirmForSeller, true, true, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(c.fromTheMenu);
+        CBrokerAnswers answers;
+        answers.confirm = c.confirm;
+        AnswerInTheBrokersDialog(answers);
+        server.ScriptPackage(CorePackageTypes::PackageKey(3, 40),
+                             connectiontest::Answer({sessiontest::Results({L"done"})}));
+        const size_t before = SentPackages().size();
+        m_prompter.asked.clear();
+        if (c.fromTheMenu)
+            EXPECT_EQ(ChooseFromTheListsMenu(*window, c.command),
+                      (std::vector<int>{CFilteredDealsDlg_Base::kConfirmForBuyer,
+                                        CFilteredDealsDlg_Base::kConfirmForSeller}));
+        else
+            window->ConfirmSelectedDeal(c.command);
+        EXPECT_TRUE(m_prompter.asked.empty()) << sessiontest::Narrow(m_prompter.asked.front().text);
+        EXPECT_EQ(answers.dialogs, 1);
+        EXPECT_EQ(answers.forInitiator, c.party == 1);
+        const CVoiceDealConfirmAction* answer = OnlyVoiceAnswerSince(before);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->GetDeal(), locator);
+        EXPECT_EQ(answer->GetInitiatorAggressor(), c.party);
+        EXPECT_EQ(answer->IsConfirm(), c.confirm);
+    }
+    window->DestroyWindow();
+}
+
+// The account goes while the list's menu is open and the broker then chooses
+// a confirm entry: the row's session is gone, so no dialog opens and
+// nothing is sent.
+TEST_F(BrokerDealWindows, AConfirmEntryChosenAfterTheAccountWentDoesNothing)
+{
+    const CVoiceManagerOnSessions voice(Sessions());
+    auto window = OpenListOfAPendingDeal();
+    CBrokerAnswers answers;
+    AnswerInTheBrokersDialog(answers);
+    const size_t sent = SentPackages().size();
+    const std::vector<int> offered = ChooseFromTheListsMenu(*window, CFilteredDealsDlg_Base::kConfirmForBuyer, [&] {
+        core->GetRetiredSessions().Retire(std::move(session));
+    });
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_EQ(answers.dialogs, 0);
+    EXPECT_FALSE(DispatchUntil([&] { return SentPackages().size() > sent; }, std::chrono::milliseconds(300)));
+    window->DestroyWindow();
+    EXPECT_TRUE(core->GetRetiredSessions().FreeIfIdle());
 }
