@@ -188,13 +188,18 @@ protected:
     {
         auto window = OpenList();
         window->show();
+        window->GetDealCache().SetFilter(EveryDealQuery(CClientDealCache::AllDeals));
+        return window;
+    }
+    // A query of every deal of the state selector's kind.
+    static CDealsQueryRecord EveryDealQuery(int32_t selector)
+    {
         CDealsQueryRecord query;
-        query.SetStateSelector(CClientDealCache::AllDeals);
+        query.SetStateSelector(selector);
         query.SetDealLimit(100);
         query.SetToTime(CDealsQueryRecord::kLatestTime);
         query.SetFromTime(CDealsQueryRecord::kEarliestTime);
-        window->GetDealCache().SetFilter(query);
-        return window;
+        return query;
     }
 
     // The deals queries the server received.
@@ -1218,6 +1223,46 @@ TEST_F(BrokerDealWindows, ABrokersConfirmationFromTheListNamesThePartyAndTheAnsw
         EXPECT_EQ(action->GetInitiatorAggressor(), forInitiator ? 1 : 2);
         EXPECT_EQ(action->IsConfirm(), confirm);
         EXPECT_EQ(action->GetDeal(), locator);
+    }
+    window->DestroyWindow();
+}
+
+// On the "Unconfirmed Deals" tab a broker is offered the confirmation of
+// each party still pending, named by its side of the deal; a closed
+// confirmation or another tab offers none.
+TEST_F(BrokerDealWindows, TheListOffersABrokerEachPendingPartysConfirmation)
+{
+    auto window = OpenList();
+    window->show();
+    struct Case
+    {
+        int32_t selector;
+        int32_t side;
+        uint32_t state;
+        std::vector<int> commands;
+    };
+    constexpr int kBuyer = CFilteredDealsDlg_Base::kConfirmForBuyer;
+    constexpr int kSeller = CFilteredDealsDlg_Base::kConfirmForSeller;
+    const Case cases[] = {
+        {CClientDealCache::UnconfirmedDeals, 1, 0x110, {kBuyer, kSeller}},
+        {CClientDealCache::UnconfirmedDeals, 2, 0x110, {kSeller, kBuyer}},
+        {CClientDealCache::UnconfirmedDeals, 1, 0x100, {kSeller}},
+        {CClientDealCache::UnconfirmedDeals, 2, 0x10, {kSeller}},
+        {CClientDealCache::UnconfirmedDeals, 1, 0x110 | CVoiceDealConfirmMngr::TimedOut, {}},
+        {CClientDealCache::UnconfirmedDeals, 1, 0x110 | CVoiceDealConfirmMngr::InitiatorRejected, {}},
+        {CClientDealCache::AllDeals, 1, 0x110, {}},
+    };
+    uint32_t id = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.selector << " " << c.side << " " << c.state);
+        window->GetDealCache().SetFilter(EveryDealQuery(c.selector));
+        window->GetDealCache().Apply(*Deal({.id = id++, .side = c.side, .confirmState = c.state}));
+        Pulse();
+        ASSERT_EQ(window->GetDealList().GetItemListCount(), 1);
+        window->GetDealList().SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
+                                           gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
+        EXPECT_EQ(window->GetConfirmCommands(), c.commands);
     }
     window->DestroyWindow();
 }
