@@ -778,7 +778,9 @@ void CManageMarketEventsDlg::OnCopy()
 
 void CManageMarketEventsDlg::OnView()
 {
-    if (!IsCommandAllowed(kViewId))
+    // Any selected row will do (its button asks for one alone): the first is
+    // shown.
+    if (m_command->ids.empty())
         return;
     COrdoSession* session = CheckCommandSession(*m_command);
     if (!session || !CheckRights(*session, false))

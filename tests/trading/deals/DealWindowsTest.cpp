@@ -39,6 +39,9 @@
 #include "platform/threads/NestedLoop.h"
 #include "session/RetiredSessions.h"
 #include "session/OrdoCollection.h"
+#include "actions/VoiceDealConfirmAction.h"
+#include "trading/confirmation/VoiceDealConfirmMngr.h"
+#include "actions/MultiActionRecord.h"
 #include "settings/DealConfirmSettings.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
@@ -192,13 +195,18 @@ protected:
     {
         auto window = OpenList();
         window->show();
+        window->GetDealCache().SetFilter(EveryDealQuery(CClientDealCache::AllDeals));
+        return window;
+    }
+    // A query of every deal of the state selector's kind.
+    static CDealsQueryRecord EveryDealQuery(int32_t selector)
+    {
         CDealsQueryRecord query;
         query.SetStateSelector(selector);
         query.SetDealLimit(100);
         query.SetToTime(CDealsQueryRecord::kLatestTime);
         query.SetFromTime(CDealsQueryRecord::kEarliestTime);
-        window->GetDealCache().SetFilter(query);
-        return window;
+        return query;
     }
 
     // The deals queries the server received.
@@ -1291,6 +1299,111 @@ TEST_F(NoCompanyBrokerDealWindows, ABrokerConfirmsThroughHisDialogWithoutActForP
     });
     window->ConfirmSelectedDeal(CFilteredDealsDlg_Base::kConfirmForBuyer);
     EXPECT_EQ(dialogs, 1);
+    window->DestroyWindow();
+}
+
+// A broker confirms from the list for the party the command names: the
+// server receives one voice deal confirmation for the listed deal, labelled
+// as such, with the party's flag and his answer.
+TEST_F(BrokerDealWindows, ABrokersConfirmationFromTheListNamesThePartyAndTheAnswer)
+{
+    auto window = OpenList();
+    const auto row = ChooseADealForItsBuyer(*window);
+    ASSERT_NE(row, nullptr);
+    const CDealLocator locator = row->GetDeal().GetDealKey();
+    const int32_t side = row->GetDeal().GetSide();
+    ASSERT_TRUE(side == 1 || side == 2);
+    // Both parties are traders of the market dealing through its companies,
+    // so each may be answered for.
+    {
+        CDealRecord parties(*window->GetDealCache().FindDeal(locator));
+        parties.GetInitiator().BrokerId = testsupport::kScenarioOwnCompany;
+        parties.GetAggressor().BrokerId = testsupport::kScenarioCounterparty;
+        parties.GetAggressor().TraderId = parties.GetInitiator().TraderId;
+        ASSERT_TRUE(window->GetDealCache().Apply(parties));
+    }
+    // The manager follows the program's sessions, as the trading module
+    // subscribes it.
+    CVoiceDealConfirmMngr& manager = CVoiceDealConfirmMngr::Instance();
+    manager.Subscribe(Sessions());
+    struct CUnsubscribe
+    {
+        CVoiceDealConfirmMngr& manager;
+        ~CUnsubscribe() { manager.Unsubscribe(); }
+    } unsubscribe{manager};
+    bool answer = true;
+    CFilteredDealsDlg_Base::SetBrokerDialogRunner([&](const CDealRecord&, const CClientTradingDB&, bool,
+                                                      CAttribValueChangeList&, CDealAccountOverrides&,
+                                                      bool& confirmed, QWidget*) {
+        confirmed = answer;
+        return gui::IDOK;
+    });
+    for (const auto& [command, confirm] : {std::pair{CFilteredDealsDlg_Base::kConfirmForBuyer, true},
+                                           std::pair{CFilteredDealsDlg_Base::kConfirmForSeller, false}})
+    {
+        SCOPED_TRACE(command);
+        answer = confirm;
+        server.ScriptPackage(CorePackageTypes::PackageKey(3, 40),
+                             connectiontest::Answer({sessiontest::Results({L"ok"})}));
+        const size_t before = server.GetReceived().size();
+        m_prompter.asked.clear();
+        window->ConfirmSelectedDeal(command);
+        EXPECT_TRUE(m_prompter.asked.empty()) << (m_prompter.asked.empty() ? "" : sessiontest::Narrow(m_prompter.asked[0].text));
+        const auto received = server.GetReceived();
+        ASSERT_EQ(received.size(), before + 1);
+        const auto* package = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(received.back().package.get());
+        ASSERT_NE(package, nullptr);
+        EXPECT_EQ(package->GetLabel(), L"Voice Deal Confirmation");
+        ASSERT_EQ(package->GetActions().size(), 1u);
+        const auto* action = dynamic_cast<const CVoiceDealConfirmAction*>(package->GetActions().front().get());
+        ASSERT_NE(action, nullptr);
+        // The buyer is the initiator when the initiator bought (side 1).
+        const bool buyerIsInitiator = side == 1;
+        const bool forInitiator = (command == CFilteredDealsDlg_Base::kConfirmForBuyer) == buyerIsInitiator;
+        EXPECT_EQ(action->GetInitiatorAggressor(), forInitiator ? 1 : 2);
+        EXPECT_EQ(action->IsConfirm(), confirm);
+        EXPECT_EQ(action->GetDeal(), locator);
+    }
+    window->DestroyWindow();
+}
+
+// On the "Unconfirmed Deals" tab a broker is offered the confirmation of
+// each party still pending, named by its side of the deal; a closed
+// confirmation or another tab offers none.
+TEST_F(BrokerDealWindows, TheListOffersABrokerEachPendingPartysConfirmation)
+{
+    auto window = OpenList();
+    window->show();
+    struct Case
+    {
+        int32_t selector;
+        int32_t side;
+        uint32_t state;
+        std::vector<int> commands;
+    };
+    constexpr int kBuyer = CFilteredDealsDlg_Base::kConfirmForBuyer;
+    constexpr int kSeller = CFilteredDealsDlg_Base::kConfirmForSeller;
+    const Case cases[] = {
+        {CClientDealCache::UnconfirmedDeals, 1, 0x110, {kBuyer, kSeller}},
+        {CClientDealCache::UnconfirmedDeals, 2, 0x110, {kSeller, kBuyer}},
+        {CClientDealCache::UnconfirmedDeals, 1, 0x100, {kSeller}},
+        {CClientDealCache::UnconfirmedDeals, 2, 0x10, {kSeller}},
+        {CClientDealCache::UnconfirmedDeals, 1, 0x110 | CVoiceDealConfirmMngr::TimedOut, {}},
+        {CClientDealCache::UnconfirmedDeals, 1, 0x110 | CVoiceDealConfirmMngr::InitiatorRejected, {}},
+        {CClientDealCache::AllDeals, 1, 0x110, {}},
+    };
+    uint32_t id = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.selector << " " << c.side << " " << c.state);
+        window->GetDealCache().SetFilter(EveryDealQuery(c.selector));
+        window->GetDealCache().Apply(*Deal({.id = id++, .side = c.side, .confirmState = c.state}));
+        Pulse();
+        ASSERT_EQ(window->GetDealList().GetItemListCount(), 1);
+        window->GetDealList().SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
+                                           gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
+        EXPECT_EQ(window->GetConfirmCommands(), c.commands);
+    }
     window->DestroyWindow();
 }
 

@@ -570,3 +570,19 @@ TEST_F(ManageMarketEventsDlgTest, AContextMenuCommandGoesOnlyToTheServerItWasOpe
         EXPECT_TRUE(ReceivedOf<CUpdateMarketEventStatusPackage>().empty());
     }
 }
+
+// View asks only for a selected row: with two rows chosen, its key (whose
+// button is then disabled) opens the event dialog.
+TEST_F(ManageMarketEventsDlgTest, ViewsKeyOpensTheDialogWithSeveralEventsSelected)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession(std::string("user Ann secret 33\n") + kEvents));
+    CTestEventsWindow& window = OpenWindow();
+    ShowFilters(true, true, true);
+    Select({L"1", L"2"});
+    window.RunCommand(Window::kKeyView);
+    EXPECT_EQ(window.dialogs, 1);
+    EXPECT_TRUE(m_prompter.asked.empty());
+    Select({});
+    window.RunCommand(Window::kKeyView);
+    EXPECT_EQ(window.dialogs, 1);
+}

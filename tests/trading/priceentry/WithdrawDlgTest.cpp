@@ -198,3 +198,29 @@ TEST_F(WithdrawDialog, ABrokerWithoutATradingCompanySendsNothing)
     }
     EXPECT_TRUE(Sent().empty());
 }
+
+// The last server drops while the refusal's box is up: once it is
+// answered, the dialog says there is no server left and ends, once.
+TEST_F(WithdrawDialog, TheLastServerDroppingWhileARefusalIsShownEndsTheDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectAs(2));
+    CWithdrawDlg dialog(nullptr, core->GetSessionCollection(), nullptr);
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    server.ScriptPackage(kMultiAction, sessiontest::Answer({sessiontest::Results({L"!Not now", L"!Not now"})}));
+    prompter.whileAsked = [&] {
+        server.DropConnections();
+        EXPECT_TRUE(DispatchUntil([&] { return !session->IsConnected(); }));
+    };
+    dialog.SendCommand(CWithdrawDlg::kWithdrawButton, gui::BN_CLICKED);
+    ASSERT_TRUE(DispatchUntil([&] {
+        testsupport::ProcessEvents();
+        return prompter.asked.size() >= 2;
+    }));
+    testsupport::ProcessEvents();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].text.rfind(L"Could not withdraw prices from Ann: ", 0), 0u);
+    EXPECT_EQ(prompter.asked[1].text, CWithdrawDlg::kNoServers);
+    EXPECT_EQ(dialog.result(), gui::IDCANCEL);
+    EXPECT_FALSE(dialog.isVisible());
+}
