@@ -227,20 +227,21 @@ TEST(NestedLoop, NoProgramSourceRunsTheToolkitsLoopsDirectly)
             std::ifstream in(path);
             std::vector<std::string> pumps;
             bool counted = false;
+            const std::string relative = fs::relative(path, root).string();
             std::string line;
             for (int number = 1; std::getline(in, line); ++number)
             {
                 const std::string code = line.substr(0, line.find("//"));
-                const std::string where = fs::relative(path, root).string() + ":" + std::to_string(number) + ": " + line;
+                const auto where = [&] { return relative + ":" + std::to_string(number) + ": " + line; };
                 if (code.find("exec") != std::string::npos && std::regex_search(code, call) && !std::regex_search(code, application))
-                    direct.push_back(where);
+                    direct.push_back(where());
                 if (code.find("CNestedLoop") != std::string::npos)
                     counted = true;
                 const bool mayPump = code.find("processEvents") != std::string::npos ||
                                      code.find("sendPostedEvents") != std::string::npos ||
                                      code.find("QEventLoop") != std::string::npos;
                 if (mayPump && std::regex_search(code, pump) && !std::regex_search(code, oneObject) && path != start)
-                    pumps.push_back(where);
+                    pumps.push_back(where());
             }
             if (!counted)
                 direct.insert(direct.end(), pumps.begin(), pumps.end());
