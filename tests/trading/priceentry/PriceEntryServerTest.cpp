@@ -66,7 +66,7 @@ protected:
     SettledPriceEntryServer() : PriceEntryServer(true)
     {
         server.SetRequestResponder(
-            [](const CorePackageTypes::CPackage& request) -> std::optional<testsupport::ScriptedAnswer> {
+            [](const std::wstring&, const CorePackageTypes::CPackage& request) -> std::optional<testsupport::ScriptedAnswer> {
                 const auto* query = dynamic_cast<const CSettlementPricePackage*>(&request);
                 if (!query)
                     return std::nullopt;
