@@ -113,7 +113,7 @@ bool COrdoSession::RunPriceAction(const CInstLocator& instrument, int32_t side, 
     case 0:
         return price->Add(dialog, defaults);
     case 1:
-        return price->Update(dialog);
+        return price->Update(dialog, defaults);
     case 2:
         return price->Delete();
     default:

@@ -38,7 +38,9 @@ public:
         // record.
         virtual bool Add(void* parent, const void* defaults) = 0;
         virtual bool AddFrom(void* parent, const CZQRecord& prefill) = 0;
-        virtual bool Update(void* parent) = 0;
+        // The price entry dialog for the price, started as the caller's
+        // entry options say (a key typed on the price cell), or plainly.
+        virtual bool Update(void* parent, const void* entryOptions) = 0;
         // Deleted without a dialog.
         virtual bool Delete() = 0;
         // Asks for the price to move to the state.

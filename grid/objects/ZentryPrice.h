@@ -58,7 +58,10 @@ public:
     bool Add(void* parent, const void* defaults) override { return Edit(PriceActionInsert, parent, defaults); }
     // The prefill already carries the joining rules the session applied.
     bool AddFrom(void* parent, const CZQRecord& prefill) override;
-    bool Update(void* parent) override { return Edit(PriceActionUpdate, parent, nullptr); }
+    bool Update(void* parent, const void* entryOptions) override
+    {
+        return Edit(PriceActionUpdate, parent, entryOptions);
+    }
     bool Delete() override { return Edit(PriceActionDelete, nullptr, nullptr); }
     bool RequestState(uint32_t state, void* parent) override;
     // A withheld take-profit order goes back as one.

@@ -63,7 +63,7 @@ public:
             return Note("add from tif " + std::to_string(prefill.GetTimeInForce()) + " state " +
                         std::to_string(prefill.GetState()));
         }
-        bool Update(void*) override { return Note("update"); }
+        bool Update(void*, const void*) override { return Note("update"); }
         bool Delete() override { return Note("delete"); }
         bool RequestState(uint32_t state, void*) override { return Note("state " + std::to_string(state)); }
         bool CanReinstate() const override { return m_owner.reinstates; }

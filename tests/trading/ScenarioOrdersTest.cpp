@@ -23,7 +23,14 @@ testsupport::ServerScenario Market()
 {
     testsupport::ServerScenario scenario;
     std::string error;
-    EXPECT_TRUE(testsupport::ParseScenario("instrument 101 BUND \"Bund Future\"\n"
+    EXPECT_TRUE(testsupport::ParseScenario("user ann secret\n"
+                                           "user bob secret\n"
+                                           "broker bob\n"
+                                           "user cat secret\n"
+                                           "broker cat nocompany\n"
+                                           "user eve secret\n"
+                                           "counterparty eve\n"
+                                           "instrument 101 BUND \"Bund Future\"\n"
                                            "price 101 bid 131.25 50\n"
                                            "push 101 bid 131.26 40 60\n",
                                            scenario, error))
@@ -87,7 +94,7 @@ TEST_F(ScenarioOrdersTest, AnOrderIsEnteredAmendedAndDeletedAsTheMarketPublishes
     entered->SetTimeInForce(TIF_GoodTillDate);
     entered->SetDuration(3600);
     const ScenarioOrders::Outcome insert =
-        m_orders.Apply(*Package(std::make_unique<CPriceInsAction>(std::move(entered), 1)));
+        m_orders.Apply(L"ann", *Package(std::make_unique<CPriceInsAction>(std::move(entered), 1)));
     const CMultiActionResult& named = OnlyResult(insert);
     EXPECT_EQ(named.GetData(), nullptr);
     EXPECT_EQ(named.GetFirstValue(), testsupport::kScenarioEngine);
@@ -107,7 +114,7 @@ TEST_F(ScenarioOrdersTest, AnOrderIsEnteredAmendedAndDeletedAsTheMarketPublishes
     auto amended = Order(kAskSide, 13128, 7);
     amended->SetPriceLocator(locator);
     const ScenarioOrders::Outcome update =
-        m_orders.Apply(*Package(std::make_unique<CPriceUpdAction>(locator, std::move(amended), 2)));
+        m_orders.Apply(L"ann", *Package(std::make_unique<CPriceUpdAction>(locator, std::move(amended), 2)));
     EXPECT_EQ(OnlyResult(update).GetSecondValue(), 3);
     const auto* updated = dynamic_cast<const CPriceUpdAction*>(OnlyPublished(update));
     ASSERT_NE(updated, nullptr);
@@ -120,7 +127,7 @@ TEST_F(ScenarioOrdersTest, AnOrderIsEnteredAmendedAndDeletedAsTheMarketPublishes
     EXPECT_EQ(m_orders.Find(3)->GetQuantity(), CZQRecord::CQuantity(7));
 
     // Deleted: gone from the market.
-    const ScenarioOrders::Outcome removal = m_orders.Apply(*Package(MakePriceDelAction(locator)));
+    const ScenarioOrders::Outcome removal = m_orders.Apply(L"ann", *Package(MakePriceDelAction(locator)));
     EXPECT_EQ(OnlyResult(removal).GetData(), nullptr);
     ASSERT_NE(dynamic_cast<const CPriceDelAction*>(OnlyPublished(removal)), nullptr);
     EXPECT_EQ(removal.lines, std::vector<std::string>{"delete order 3: BUND ask 131.28 x 7, Good Till Cancelled"});
@@ -132,8 +139,8 @@ TEST_F(ScenarioOrdersTest, AnOrderTheMarketDoesNotKeepIsRefusedAndOtherActionsAr
     const CPriceLocator unknown(CEngineId(testsupport::kScenarioEngine), COrderId(99));
     auto amended = Order(kBidSide, 13100, 1);
     for (const auto& outcome :
-         {m_orders.Apply(*Package(std::make_unique<CPriceUpdAction>(unknown, std::move(amended), 2))),
-          m_orders.Apply(*Package(MakePriceDelAction(unknown)))})
+         {m_orders.Apply(L"ann", *Package(std::make_unique<CPriceUpdAction>(unknown, std::move(amended), 2))),
+          m_orders.Apply(L"ann", *Package(MakePriceDelAction(unknown)))})
     {
         const auto* failed = dynamic_cast<const CFailedActionResult*>(OnlyResult(outcome).GetData());
         ASSERT_NE(failed, nullptr);
@@ -141,9 +148,67 @@ TEST_F(ScenarioOrdersTest, AnOrderTheMarketDoesNotKeepIsRefusedAndOtherActionsAr
         EXPECT_EQ(outcome.published, nullptr);
     }
     recordstest::EnsureDealRecordTypes();
-    const ScenarioOrders::Outcome other = m_orders.Apply(*Package(std::make_unique<CDealConfirmAction>()));
+    const ScenarioOrders::Outcome other = m_orders.Apply(L"ann", *Package(std::make_unique<CDealConfirmAction>()));
     EXPECT_EQ(OnlyResult(other).GetData(), nullptr);
     EXPECT_EQ(other.published, nullptr);
+}
+
+TEST_F(ScenarioOrdersTest, OnlyAUserWhoMayActForTheOrdersCompanyChangesIt)
+{
+    // Order 1 is the counterparty's: its own trader and a broker who acts
+    // for companies may change it; a trader of the other company and a
+    // broker who acts for none may not, and the order stays as it was.
+    const CPriceLocator counterparty(CEngineId(testsupport::kScenarioEngine), COrderId(1));
+    const struct
+    {
+        const wchar_t* user;
+        bool allowed;
+    } cases[] = {{L"ann", false}, {L"cat", false}, {L"eve", true}, {L"bob", true}};
+    for (const auto& c : cases)
+    {
+        auto amended = Order(kBidSide, 13128, 40);
+        amended->SetPriceLocator(counterparty);
+        const ScenarioOrders::Outcome update =
+            m_orders.Apply(c.user, *Package(std::make_unique<CPriceUpdAction>(counterparty, std::move(amended), 2)));
+        const auto* failed = dynamic_cast<const CFailedActionResult*>(OnlyResult(update).GetData());
+        if (c.allowed)
+        {
+            EXPECT_EQ(failed, nullptr);
+            EXPECT_NE(update.published, nullptr);
+            continue;
+        }
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->GetErrorMessage(), ScenarioOrders::kNotYourOrder);
+        EXPECT_EQ(update.published, nullptr);
+        const ScenarioOrders::Outcome removal = m_orders.Apply(c.user, *Package(MakePriceDelAction(counterparty)));
+        ASSERT_NE(dynamic_cast<const CFailedActionResult*>(OnlyResult(removal).GetData()), nullptr);
+        EXPECT_EQ(removal.published, nullptr);
+        EXPECT_EQ(m_orders.Find(1)->GetQuantity(), CZQRecord::CQuantity(50));
+    }
+}
+
+TEST_F(ScenarioOrdersTest, EachUserIsSentItsOwnRightsOnTheOrders)
+{
+    // The market's prices are the counterparty's: ann is sent them without
+    // the rights to change them, eve with them; trading stays.
+    for (const auto& [user, rights] : {std::pair{L"ann", false}, std::pair{L"eve", true}})
+    {
+        const CorePackageTypes::CPackagePtr prices = testsupport::ScenarioPricesPackage(m_scenario);
+        const uint32_t before =
+            dynamic_cast<const CPriceInsAction&>(*dynamic_cast<const CoreActionTypes::CMultiActionRecord&>(*prices)
+                                                      .GetActions()[0])
+                .GetRecord()
+                ->GetPermittedActions();
+        testsupport::ScenarioUserView(m_scenario, user, *prices);
+        const auto& actions = dynamic_cast<const CoreActionTypes::CMultiActionRecord&>(*prices).GetActions();
+        ASSERT_FALSE(actions.empty());
+        for (const auto& action : actions)
+        {
+            const uint32_t sent = dynamic_cast<const CPriceInsAction&>(*action).GetRecord()->GetPermittedActions();
+            EXPECT_EQ(sent & 0x806, rights ? before & 0x806 : 0u) << user;
+            EXPECT_EQ(sent & ~0x806u, before & ~0x806u) << user;
+        }
+    }
 }
 
 TEST(ScenarioOrderTexts, PricesAreWrittenExactly)

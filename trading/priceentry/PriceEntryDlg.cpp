@@ -1007,6 +1007,24 @@ void CPriceEntryDlg::ReadForm()
     }
 }
 
+void CPriceEntryDlg::TypeStartKey(CNumEditWnd& edit, wchar_t key)
+{
+    edit.setText(QString());
+    edit.GetNumEdit().TypeKey(key);
+}
+
+void CPriceEntryDlg::setVisible(bool visible)
+{
+    CCollapsibleLayoutDlg::setVisible(visible);
+    if (!visible || !m_startKey)
+        return;
+    const wchar_t key = *m_startKey;
+    m_startKey.reset();
+    if (m_startKeyEdit)
+        TypeStartKey(*m_startKeyEdit, key);
+    m_startKeyEdit = nullptr;
+}
+
 void CPriceEntryDlg::ApplyFocus()
 {
     C::CForm& form = m_controller.Form();
@@ -1055,8 +1073,16 @@ void CPriceEntryDlg::ApplyFocus()
     {
         if (auto* edit = dynamic_cast<CNumEditWnd*>(target))
         {
-            edit->setText(QString());
-            edit->GetNumEdit().TypeKey(*form.typed);
+            // Showing the dialog focuses the edit as a Tab would, which
+            // selects its whole text: a key typed before that would be
+            // replaced by the next one.
+            if (isVisible())
+                TypeStartKey(*edit, *form.typed);
+            else
+            {
+                m_startKey = *form.typed;
+                m_startKeyEdit = edit;
+            }
         }
         form.typed.reset();
     }

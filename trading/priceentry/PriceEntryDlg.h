@@ -197,6 +197,8 @@ protected:
     void OnDestroy() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Types the key that opened the entry once the dialog shows.
+    void setVisible(bool visible) override;
 
     // The side changed: the attribute pane of the side, the settlement
     // lookup's binding and the price edit's colour follow it.
@@ -242,12 +244,17 @@ private:
     void SetQuantityLimits(const InstrumentProperties::CRecord& properties);
     void RegisterSections();
     void ApplyFocus();
+    // Puts the key that opened the entry into the edit, in place of its text.
+    static void TypeStartKey(CNumEditWnd& edit, wchar_t key);
     void RefreshAttributes();
     void ShowValue(CNumEditWnd* edit, const std::optional<double>& value);
     std::optional<double> ReadValue(CNumEditWnd* edit) const;
 
     CPriceEntryController m_controller;
     const CGeneralSettings& m_settings;
+    // The key that opened the entry, and its edit, until the dialog shows.
+    std::optional<wchar_t> m_startKey;
+    CNumEditWnd* m_startKeyEdit = nullptr;
     const CKBShortcutMapper* m_shortcuts = nullptr;
     CNumEditWnd* m_priceEdit = nullptr;
     CNumEditWnd* m_spreadEdit = nullptr;

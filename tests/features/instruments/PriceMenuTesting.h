@@ -75,7 +75,7 @@ public:
             m_log.push_back("join side " + std::to_string(prefill.GetSide()) + " from " + std::to_string(m_order));
             return true;
         }
-        bool Update(void*) override
+        bool Update(void*, const void*) override
         {
             m_log.push_back("update " + std::to_string(m_order));
             return true;

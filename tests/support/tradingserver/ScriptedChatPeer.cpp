@@ -26,7 +26,8 @@ ScriptedChatPeer::ScriptedChatPeer(ScriptedTradingServer& server) : m_server(ser
     CorePackageTypes::RegisterPackageKind<CChatRoomRecord>(factory);
     CorePackageTypes::RegisterPackageKind<CActiveChatUserRecord>(factory);
     CorePackageTypes::RegisterPackageKind<CNetPackageBundle>(factory);
-    server.SetRequestResponder([this](const CorePackageTypes::CPackage& request) { return Respond(request); });
+    server.SetRequestResponder(
+        [this](const std::wstring&, const CorePackageTypes::CPackage& request) { return Respond(request); });
 }
 
 ScriptedChatPeer::~ScriptedChatPeer()

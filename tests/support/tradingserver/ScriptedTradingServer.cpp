@@ -332,8 +332,12 @@ private:
             pushes.swap(m_pushes);
         }
         for (const CPackagePtr& package : pushes)
+        {
+            if (m_server.m_userView)
+                m_server.m_userView(m_userName, *package);
             if (!m_connection->SendPackage(*package, &m_options))
                 return false;
+        }
         return true;
     }
 
@@ -367,7 +371,7 @@ private:
                 const auto standing = m_server.m_standingAnswers.find(command->Command);
                 std::optional<ScriptedAnswer> worked;
                 if (queue.empty() && m_server.m_requestResponder)
-                    worked = m_server.m_requestResponder(package);
+                    worked = m_server.m_requestResponder(m_userName, package);
                 if (!queue.empty())
                 {
                     answer = std::move(queue.front());
@@ -387,7 +391,7 @@ private:
                 const auto standing = m_server.m_standingPackageAnswers.find(package.GetKey());
                 std::optional<ScriptedAnswer> worked;
                 if (queue.empty() && m_server.m_requestResponder)
-                    worked = m_server.m_requestResponder(package);
+                    worked = m_server.m_requestResponder(m_userName, package);
                 if (!queue.empty())
                 {
                     answer = std::move(queue.front());
@@ -423,6 +427,8 @@ private:
             CPackagePtr copy = reply->Clone();
             const uint32_t flags = copy->GetFlags() & ~CPackage::FlagQueryReply;
             copy->SetFlags(oldServer ? flags : flags | CPackage::FlagQueryReply);
+            if (m_server.m_userView)
+                m_server.m_userView(m_userName, *copy);
             if (!m_connection->SendPackage(*copy, &m_options))
                 return false;
         }
@@ -585,6 +591,12 @@ void ScriptedTradingServer::SetRequestResponder(RequestResponder responder)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_requestResponder = std::move(responder);
+}
+
+void ScriptedTradingServer::SetUserView(UserView view)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_userView = std::move(view);
 }
 
 void ScriptedTradingServer::ScriptAlways(const std::wstring& command, ScriptedAnswer answer)

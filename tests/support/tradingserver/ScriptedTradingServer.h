@@ -215,8 +215,17 @@ public:
     // that has no queued answer, before the standing answers; nothing from it
     // leaves the request to them. It runs under the server's lock and must not
     // call the server.
-    using RequestResponder = std::function<std::optional<ScriptedAnswer>(const CorePackageTypes::CPackage& request)>;
+    // It is given the user name the connection logged in with.
+    using RequestResponder = std::function<std::optional<ScriptedAnswer>(const std::wstring& user,
+                                                                         const CorePackageTypes::CPackage& request)>;
     void SetRequestResponder(RequestResponder responder);
+
+    // Makes the copy of a reply or push that a connection sends its user's
+    // own: a real server tells each user what that user may do with the
+    // orders it sends. Called on the connections' threads with the
+    // connection's own copy; set before Start.
+    using UserView = std::function<void(const std::wstring& user, CorePackageTypes::CPackage& package)>;
+    void SetUserView(UserView view);
 
     // Sends the package to every logged-in connection as a pushed package,
     // its header word the next push sequence number.
@@ -261,6 +270,7 @@ private:
     std::map<CorePackageTypes::PackageKey, ScriptedAnswer> m_standingPackageAnswers;
     Responder m_responder;
     RequestResponder m_requestResponder;
+    UserView m_userView;
     std::vector<ReceivedPackage> m_received;
     std::vector<boost::intrusive_ptr<CConnectionRecord>> m_loginRequests;
     std::vector<std::pair<std::wstring, int32_t>> m_commands;

@@ -66,7 +66,7 @@ protected:
     SettledPriceEntryServer() : PriceEntryServer(true)
     {
         server.SetRequestResponder(
-            [](const CorePackageTypes::CPackage& request) -> std::optional<testsupport::ScriptedAnswer> {
+            [](const std::wstring&, const CorePackageTypes::CPackage& request) -> std::optional<testsupport::ScriptedAnswer> {
                 const auto* query = dynamic_cast<const CSettlementPricePackage*>(&request);
                 if (!query)
                     return std::nullopt;
@@ -267,5 +267,44 @@ TEST_F(PriceEntryServer, AnHourTypedIntoTheExpiryOfAnAmendedOrderIsSent)
         ASSERT_EQ(before + 1, updated.size());
         EXPECT_EQ(TIF_GoodTillDate, updated.back()->GetTimeInForce());
         EXPECT_EQ(17, CSystemTime::UtcToLocal(updated.back()->GetExpiryTime()).wHour);
+    }
+}
+
+// A price typed on a price cell opens the entry with the first key already
+// in the price, and the rest of the keys follow it: typing 131.28 on one's
+// own bid 131.26 updates it to 131.28 for its quantity, and on an empty
+// cell (or another company's price, which the user may not change) enters a
+// new bid of 131.28.
+TEST_F(PriceEntryServer, EveryKeyTypedOnAPriceCellReachesTheEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    for (const bool update : {true, false})
+    {
+        SCOPED_TRACE(update ? "update" : "new order");
+        ScriptExecuted();
+        auto order = pricestest::Price({.side = kBidSide, .order = 91, .quantity = 40, .company = 6,
+                                        .instrument = tradingtest::kInstrument, .engine = 11});
+        order->SetBidAskPrice(kBidSide, CZQRecord::CPrice(13126, 100));
+        order->SetPriceOwnerId(7);
+        order->SetPermittedActions(0xFFFFFFFF);
+        CPriceEntryOptions typed;
+        typed.active = true;
+        typed.character = '1';
+        QString first;
+        m_step = [&](CPriceEntryDlg& dialog) {
+            first = dialog.GetPriceEdit()->text();
+            QTest::keyClicks(dialog.GetPriceEdit(), QStringLiteral("31.28"));
+            dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+        };
+        EXPECT_TRUE(update ? session->DoPriceAction(*order, 1, nullptr, &typed)
+                           : session->DoPriceAction(tradingtest::kInstrument, kBidSide, 0, nullptr, &typed));
+        EXPECT_EQ(QStringLiteral("1"), first);
+        for (const auto& asked : m_prompter.asked)
+            ADD_FAILURE() << platform::ToUtf8(asked.text);
+        const auto sent = update ? UpdatedPrices() : InsertedPrices();
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(CZQRecord::CPrice(13128, 100), sent[0]->GetPriceValue());
+        if (update)
+            EXPECT_EQ(CZQRecord::CQuantity(40), sent[0]->GetQuantity());
     }
 }

@@ -56,7 +56,7 @@ protected:
           m_lookup(nullptr, m_loop, &m_check)
     {
         CorePackageTypes::RegisterPackageKind<CSettlementPricePackage>(packages);
-        server.SetRequestResponder([this](const CorePackageTypes::CPackage& request)
+        server.SetRequestResponder([this](const std::wstring&, const CorePackageTypes::CPackage& request)
                                        -> std::optional<testsupport::ScriptedAnswer> {
             const auto* query = dynamic_cast<const CSettlementPricePackage*>(&request);
             if (!query)

@@ -4,6 +4,7 @@
 #include "actions/DealSummaryAction.h"
 #include "actions/MultiActionRecord.h"
 #include "actions/PriceInsAction.h"
+#include "actions/PriceUpdAction.h"
 #include "packages/BPFAssociationCommand.h"
 #include "packages/CompanyRecord.h"
 #include "packages/GetDealsPackage.h"
@@ -832,9 +833,36 @@ CPackagePtr ScenarioHistoryPackage(const ServerScenario& scenario, const CSystem
     return OrderStatesPackage(states, [](const auto&) { return true; });
 }
 
+bool ScenarioUserMayActFor(const ServerScenario& scenario, const std::wstring& user, int32_t company)
+{
+    return company == CompanyOf(scenario, user) ||
+           (scenario.brokers.contains(user) && !scenario.brokersForNoCompany.contains(user));
+}
+
+void ScenarioUserView(const ServerScenario& scenario, const std::wstring& user, CorePackageTypes::CPackage& package)
+{
+    constexpr uint32_t kChangeRights = 0x2 | 0x4 | 0x800;
+    auto* actions = dynamic_cast<CoreActionTypes::CMultiActionRecord*>(&package);
+    if (!actions)
+        return;
+    for (const auto& action : actions->GetActions())
+    {
+        CZQRecord* order = nullptr;
+        if (auto* insert = dynamic_cast<CPriceInsAction*>(action.get()))
+            order = insert->GetRecord();
+        else if (auto* update = dynamic_cast<CPriceUpdAction*>(action.get()))
+            order = update->GetNewRecord();
+        if (order && !ScenarioUserMayActFor(scenario, user, order->GetCompanyId()))
+            order->SetPermittedActions(order->GetPermittedActions() & ~kChangeRights);
+    }
+}
+
 void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario, const CSystemTime& day)
 {
     ScriptLoad(server, scenario);
+    server.SetUserView([scenario](const std::wstring& user, CorePackageTypes::CPackage& package) {
+        ScenarioUserView(scenario, user, package);
+    });
     // Today's history of the user's orders, for the ticker.
     server.ScriptAlways(L"GET TODAYS HISTORY", Replies({ScenarioHistoryPackage(scenario, day)}));
     server.ScriptPackageAlways(CGetMarketEventsPackage::Key(),

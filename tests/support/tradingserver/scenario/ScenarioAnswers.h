@@ -55,7 +55,16 @@ void RegisterScenarioServerKinds(ScriptedTradingServer& server);
 
 // Scripts every answer and sets the server's responder; the deals are dated
 // the day given (UTC).
+// Every order the server sends a user carries that user's rights on it.
 void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario, const CSystemTime& day);
+
+// The user may change orders of the company: the user's own company, or any
+// company for a broker who may act for companies.
+bool ScenarioUserMayActFor(const ServerScenario& scenario, const std::wstring& user, int32_t company);
+// The rights to update, delete and change the state of an order (0x2, 0x4
+// and the volume update 0x800) are taken from every order of the package
+// that the user may not act for, as a real server tells each user.
+void ScenarioUserView(const ServerScenario& scenario, const std::wstring& user, CorePackageTypes::CPackage& package);
 
 // The scenario's prices as one multi-action package of price inserts.
 CorePackageTypes::CPackagePtr ScenarioPricesPackage(const ServerScenario& scenario);

@@ -97,13 +97,23 @@ const CZQRecord* ScenarioOrders::Find(int32_t orderId) const
     return found == m_orders.end() ? nullptr : found->second.get();
 }
 
-ScenarioOrders::Outcome ScenarioOrders::Apply(const CoreActionTypes::CMultiActionRecord& request)
+ScenarioOrders::Outcome ScenarioOrders::Apply(const std::wstring& user,
+                                              const CoreActionTypes::CMultiActionRecord& request)
 {
     Outcome outcome;
     auto results = AdoptPackage(new CMultiActionResults());
     auto published = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
-    const auto refuse = [](CMultiActionResult& result) {
-        result.SetData(std::make_unique<CFailedActionResult>(kNoSuchOrder));
+    const auto refuse = [](CMultiActionResult& result, const wchar_t* why = kNoSuchOrder) {
+        result.SetData(std::make_unique<CFailedActionResult>(why));
+    };
+    // An order the user may change, or the reason the change is refused.
+    const auto changeable = [&](const CPriceLocator& locator) -> std::pair<decltype(m_orders)::iterator, const wchar_t*> {
+        const auto kept = m_orders.find(locator.GetOrderId().Get());
+        if (kept == m_orders.end() || !(kept->second->GetPriceLocator() == locator))
+            return {m_orders.end(), kNoSuchOrder};
+        if (!ScenarioUserMayActFor(m_scenario, user, kept->second->GetCompanyId()))
+            return {m_orders.end(), kNotYourOrder};
+        return {kept, nullptr};
     };
     for (const auto& action : request.GetActions())
     {
@@ -127,10 +137,10 @@ ScenarioOrders::Outcome ScenarioOrders::Apply(const CoreActionTypes::CMultiActio
         else if (const auto* update = dynamic_cast<const CPriceUpdAction*>(action.get()))
         {
             const CPriceLocator& locator = update->GetOldPriceLocator();
-            const auto kept = m_orders.find(locator.GetOrderId().Get());
-            if (!update->GetNewRecord() || kept == m_orders.end() || !(kept->second->GetPriceLocator() == locator))
+            const auto [kept, why] = changeable(locator);
+            if (!update->GetNewRecord() || why)
             {
-                refuse(result);
+                refuse(result, why ? why : kNoSuchOrder);
                 continue;
             }
             const CZQRecord& before = *kept->second;
@@ -150,10 +160,10 @@ ScenarioOrders::Outcome ScenarioOrders::Apply(const CoreActionTypes::CMultiActio
         else if (const auto* remove = dynamic_cast<const CPriceDelAction*>(action.get()))
         {
             const CPriceLocator& locator = remove->GetPriceLocator();
-            const auto kept = m_orders.find(locator.GetOrderId().Get());
-            if (kept == m_orders.end() || !(kept->second->GetPriceLocator() == locator))
+            const auto [kept, why] = changeable(locator);
+            if (why)
             {
-                refuse(result);
+                refuse(result, why);
                 continue;
             }
             auto change = std::make_unique<CPriceDelAction>(locator, remove->GetTarget(), CSystemTime::Now(),
@@ -216,12 +226,13 @@ std::string ScenarioOrders::DescribeAction(const CoreActionTypes::CBaseAction& a
 
 void ScenarioOrderDesk::Serve(ScriptedTradingServer& server)
 {
-    server.SetRequestResponder([this](const CorePackageTypes::CPackage& request) -> std::optional<ScriptedAnswer> {
+    server.SetRequestResponder([this](const std::wstring& user,
+                                      const CorePackageTypes::CPackage& request) -> std::optional<ScriptedAnswer> {
         const auto* actions = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(&request);
         if (!actions)
             return std::nullopt;
         std::lock_guard<std::mutex> lock(m_lock);
-        ScenarioOrders::Outcome outcome = m_orders.Apply(*actions);
+        ScenarioOrders::Outcome outcome = m_orders.Apply(user, *actions);
         if (outcome.published)
             m_published.push_back({actions->GetActions().size(), outcome.published, std::move(outcome.lines)});
         ScriptedAnswer answer;

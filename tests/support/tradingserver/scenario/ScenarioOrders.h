@@ -14,6 +14,9 @@
 //   - a delete of a kept order removes it;
 //   - an update or delete of an order the market does not keep fails with
 //     "The order does not exist.";
+//   - an update or delete of an order of a company the user may not act
+//     for (ScenarioUserMayActFor) fails with "You may not change an order
+//     of another company.";
 //   - every other action is answered done without data.
 // The published package holds a price insert, update or delete for each
 // change made. Not thread-safe: its owner serialises the calls.
@@ -42,6 +45,7 @@ class ScenarioOrders
 {
 public:
     static constexpr const wchar_t* kNoSuchOrder = L"The order does not exist.";
+    static constexpr const wchar_t* kNotYourOrder = L"You may not change an order of another company.";
 
     explicit ScenarioOrders(const ServerScenario& scenario);
 
@@ -54,7 +58,8 @@ public:
         // A line for each published action (DescribeAction).
         std::vector<std::string> lines;
     };
-    Outcome Apply(const CoreActionTypes::CMultiActionRecord& request);
+    // The package as the user sent it.
+    Outcome Apply(const std::wstring& user, const CoreActionTypes::CMultiActionRecord& request);
 
     // The order kept under the order id; null when there is none.
     const CZQRecord* Find(int32_t orderId) const;
