@@ -133,7 +133,7 @@ TEST_F(ZentryPriceTest, TheDispatcherOpensTheEntryDialogInItsModes)
     EXPECT_TRUE(price->Edit(PriceActionUpdate, nullptr, nullptr));
     EXPECT_FALSE(price->Edit(4, nullptr, nullptr));
     m_tools.dialogAnswer = false;
-    EXPECT_FALSE(price->Update(nullptr));
+    EXPECT_FALSE(price->Update(nullptr, nullptr));
     EXPECT_EQ(m_journal, (Journal{"entry dialog 1 state 1 owner 5/7 broker 0 order 1",
                                   "entry dialog 1 state 1 owner 5/7 broker 0 order 1"}));
 
