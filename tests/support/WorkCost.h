@@ -73,4 +73,19 @@ inline double CostRatio(double smaller, double larger)
     std::printf("[ cost     ] %.4f s, then %.4f s: ratio %.2f\n", smaller, larger, ratio);
     return ratio;
 }
+
+// The ratio of the costs a measure gives for two sizes, the least of a few
+// alternating runs of each; the measure times only what grows with the size
+// and returns its cost.
+template <typename Measure> double CostRatioOfSizes(Measure&& measure, int smaller, int larger, int runs = 2)
+{
+    double small = std::numeric_limits<double>::max();
+    double large = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run)
+    {
+        small = std::min(small, measure(smaller));
+        large = std::min(large, measure(larger));
+    }
+    return CostRatio(small, large);
+}
 }

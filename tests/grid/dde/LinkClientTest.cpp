@@ -334,12 +334,6 @@ TEST_F(SheetLinks, CellsOfOneFormulaMoveInTimeInProportionToTheirNumber)
         EXPECT_EQ(L"vR1C1", grid.GetValueRowCol(cells + 2, 2));
         return cost;
     };
-    double small = 1e9, large = 1e9;
-    for (int run = 0; run < 2; ++run)
-    {
-        small = std::min(small, shift(150));
-        large = std::min(large, shift(600));
-    }
-    EXPECT_LT(testsupport::CostRatio(small, large), 8.0);
+    EXPECT_LT(testsupport::CostRatioOfSizes(shift, 150, 600), 8.0);
 }
 }

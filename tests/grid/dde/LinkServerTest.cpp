@@ -223,13 +223,7 @@ TEST_F(ServedSheet, ADrawingPassAnnouncesAnItemOnceWhateverItsCellsThatChanged)
         EXPECT_TRUE(first.CallStopAdvise(L"Zentry8", L"Prices (old)[EUR]", item));
         return cost;
     };
-    double small = 1e9, large = 1e9;
-    for (int run = 0; run < 2; ++run)
-    {
-        small = std::min(small, pass(25));
-        large = std::min(large, pass(50));
-    }
-    EXPECT_LT(testsupport::CostRatio(small, large), 8.0);
+    EXPECT_LT(testsupport::CostRatioOfSizes(pass, 25, 50), 8.0);
 }
 
 // A second sheet of the same topic name takes the topic over: the server
