@@ -21,6 +21,8 @@
 #include "platform/gui/PropertySheet.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QDialog>
@@ -62,9 +64,14 @@ protected:
         return *window;
     }
 
+    // Replaces the entry's text by keys, as the user does: everything is
+    // selected and deleted, then the text is typed.
     static void Type(nsChat::CChatRoomDlg& window, const std::wstring& text)
     {
-        window.GetEntry()->setEditText(QString::fromStdWString(text));
+        QLineEdit* edit = window.GetEntry()->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromStdWString(text));
     }
 
     static void CheckUser(nsChat::CChatRoomDlg& window, int32_t userId)
