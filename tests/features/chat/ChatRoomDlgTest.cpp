@@ -21,8 +21,6 @@
 #include "platform/gui/PropertySheet.h"
 
 #include <QComboBox>
-#include <QLineEdit>
-#include <QTest>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QDialog>
@@ -64,14 +62,9 @@ protected:
         return *window;
     }
 
-    // Replaces the entry's text by keys, as the user does: everything is
-    // selected and deleted, then the text is typed.
     static void Type(nsChat::CChatRoomDlg& window, const std::wstring& text)
     {
-        QLineEdit* edit = window.GetEntry()->lineEdit();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, QString::fromStdWString(text));
+        testsupport::TypeInto(*window.GetEntry(), QString::fromStdWString(text));
     }
 
     static void CheckUser(nsChat::CChatRoomDlg& window, int32_t userId)
