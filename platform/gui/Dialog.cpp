@@ -1,14 +1,19 @@
 #include "platform/gui/Dialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -188,6 +193,67 @@ void GroupRadioButtons(QWidget* dialog, std::initializer_list<int> ids)
 
 namespace
 {
+// The list box of a dialog template. It tells its dialog of a selection the
+// user changed (a click, a drag, a key), after the list has handled the
+// input; a selection set by code is told to nobody, so a handler that
+// selects an item in reply is not told of it again.
+class CTemplateListBox : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ByUser([&] { QListWidget::mousePressEvent(event); });
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        ByUser([&] { QListWidget::mouseMoveEvent(event); });
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        ByUser([&] { QListWidget::mouseReleaseEvent(event); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        ByUser([&] { QListWidget::mouseDoubleClickEvent(event); });
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ByUser([&] { QListWidget::keyPressEvent(event); });
+    }
+
+private:
+    std::vector<int> Snapshot() const
+    {
+        std::vector<int> rows{currentRow()};
+        for (const QModelIndex& index : selectionModel()->selectedIndexes())
+            rows.push_back(index.row());
+        std::sort(rows.begin() + 1, rows.end());
+        return rows;
+    }
+
+    // The outermost input handler compares; an inner one (a double click
+    // handled as a press) leaves it to the outer.
+    template <typename Handle> void ByUser(Handle handle)
+    {
+        if (m_handling)
+        {
+            handle();
+            return;
+        }
+        const std::vector<int> before = Snapshot();
+        m_handling = true;
+        handle();
+        m_handling = false;
+        if (Snapshot() != before)
+            Notify(this, LBN_SELCHANGE);
+    }
+
+    bool m_handling = false;
+};
+
 // A click steps a three-state box from cleared to checked to indeterminate
 // and back to cleared.
 class CThreeStateCheckBox : public QCheckBox
@@ -284,8 +350,7 @@ QWidget* CreateTemplateControl(const platform::DialogControlResource& control, Q
     }
     else if (cls == L"LISTBOX")
     {
-        auto* list = new QListWidget(parent);
-        QObject::connect(list, &QListWidget::currentRowChanged, list, [list] { Notify(list, LBN_SELCHANGE); });
+        auto* list = new CTemplateListBox(parent);
         QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list] { Notify(list, LBN_DBLCLK); });
         widget = list;
     }
@@ -294,8 +359,10 @@ QWidget* CreateTemplateControl(const platform::DialogControlResource& control, Q
         auto* combo = new QComboBox(parent);
         combo->setEditable(control.HasStyle(L"DROPDOWN"));
         QObject::connect(combo, &QComboBox::activated, combo, [combo] { Notify(combo, CBN_SELCHANGE); });
-        if (combo->isEditable())
-            QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] { Notify(combo, CBN_EDITCHANGE); });
+        // Only text the user typed is an edit change; text set by code, or
+        // by choosing an item, is not.
+        if (QLineEdit* edit = combo->lineEdit())
+            QObject::connect(edit, &QLineEdit::textEdited, combo, [combo] { Notify(combo, CBN_EDITCHANGE); });
         widget = combo;
     }
     else if (cls == L"LISTVIEW")

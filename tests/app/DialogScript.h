@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,15 @@ inline void Click(gui::CDialog& dialog, int id)
     auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id));
     ASSERT_NE(button, nullptr) << id;
     button->click();
+}
+// The user chooses a row of a list box: it becomes the current row and the
+// dialog hears of the change, as of every change the user makes.
+inline void ChooseRow(gui::CDialog& dialog, int id, int row)
+{
+    auto* list = qobject_cast<QListWidget*>(dialog.GetDlgItem(id));
+    ASSERT_NE(list, nullptr) << id;
+    list->setCurrentRow(row);
+    dialog.SendCommand(id, gui::LBN_SELCHANGE);
 }
 inline bool Checked(gui::CDialog& dialog, int id)
 {

@@ -378,7 +378,7 @@ void ChatRoomReplyWarning(ChatSessionGoesInABox& test)
     ASSERT_EQ(list.GetItemCount(), 3);
     for (int row = 0; row < list.GetItemCount(); ++row)
         list.SetItemState(row, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
-    window.GetEntry()->setEditText(QStringLiteral("on my way"));
+    testsupport::TypeInto(*window.GetEntry(), QStringLiteral("on my way"));
     const size_t sent = test.Sent();
     test.prompter.whileAsked = [&test] { test.GoInBox(); };
     window.Reply();
@@ -399,7 +399,7 @@ void ChatRoomCouldNotBeSent(ChatSessionGoesInABox& test)
     test.server.ScriptPackage(CChat2Record::Key(), refused);
     window.GetTree().SetCheck(window.GetUserReg().GetTreeItem(12), true);
     window.ApplyRoomRights();
-    window.GetEntry()->setEditText(QStringLiteral("are you there"));
+    testsupport::TypeInto(*window.GetEntry(), QStringLiteral("are you there"));
     test.prompter.whileAsked = [&test] { test.GoInBox(); };
     window.Send();
     ASSERT_EQ(test.prompter.asked.size(), 1u);
@@ -423,7 +423,7 @@ void ChatRoomMenuReply(ChatSessionGoesInABox& test)
                 bobs = row;
     ASSERT_GE(bobs, 0);
     list.SetItemState(bobs, gui::LVIS_SELECTED, gui::LVIS_SELECTED);
-    window.GetEntry()->setEditText(QStringLiteral("on my way"));
+    testsupport::TypeInto(*window.GetEntry(), QStringLiteral("on my way"));
     const size_t sent = test.Sent();
     bool chosen = false;
     QTimer::singleShot(0, [&test, &chosen] {

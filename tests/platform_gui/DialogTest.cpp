@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -22,6 +25,8 @@ DIALOG 500 0 0 186 95 "Order Defaults" FONT 8 "MS Shell Dlg"
   CONTROL 1001 EDIT "" 60 7 60 14
   CONTROL 1002 CHECKBOX "Withhold" 60 26 60 10
   CONTROL 1003 LISTVIEW "" 7 40 172 30 HIDDEN
+  CONTROL 1004 LISTBOX "" 125 7 54 30
+  CONTROL 1005 COMBOBOX "" 125 40 54 60 DROPDOWN
   CONTROL 1 BUTTON "OK" 75 74 50 14 DEFPUSHBUTTON
   CONTROL 2 BUTTON "Cancel" 129 74 50 14
 END
@@ -173,6 +178,70 @@ TEST_F(DialogTest, ADestroyedDialogIsNotCancelledAgain)
     dialog.close();
     static_cast<QDialog&>(dialog).reject();
     EXPECT_EQ(dialog.cancels, 1);
+}
+
+// A list box tells its dialog of a selection the user changed and an
+// editable combo box of text the user typed; what the dialog's own code
+// selects, fills or writes is told to nobody, so that a handler may set
+// the controls it was told about without being told again.
+TEST_F(DialogTest, ListAndComboNotifyUserChangesOnly)
+{
+    struct CEchoingDlg : COrderDefaultsDlg
+    {
+        bool OnCommand(int id, int code) override
+        {
+            commands.emplace_back(id, code);
+            // Answer each notice by setting both controls from code, as a
+            // dialog that keeps two controls in step does.
+            if (commands.size() < 50)
+            {
+                if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(1004)))
+                    list->setCurrentRow(list->count() - 1 - list->currentRow());
+                if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(1005)))
+                    combo->setEditText(QStringLiteral("echo"));
+            }
+            return gui::CDialog::OnCommand(id, code);
+        }
+    } dialog;
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    auto* list = qobject_cast<QListWidget*>(dialog.GetDlgItem(1004));
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1005));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isEditable());
+    dialog.commands.clear();
+
+    // From code: filled, selected, cleared, typed into.
+    list->addItems({QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("eve")});
+    list->setCurrentRow(1);
+    list->item(2)->setSelected(true);
+    combo->addItems({QStringLiteral("SCR"), QStringLiteral("CPY")});
+    combo->setCurrentIndex(1);
+    combo->setEditText(QStringLiteral("SC"));
+    combo->clear();
+    combo->addItems({QStringLiteral("SCR"), QStringLiteral("CPY")});
+    EXPECT_TRUE(dialog.commands.empty());
+
+    using Commands = std::vector<std::pair<int, int>>;
+    // The user clicks a row, then moves down a row with the arrow key: one
+    // notice each, although the dialog moves the selection in reply.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(dialog.commands, (Commands{{1004, gui::LBN_SELCHANGE}}));
+    dialog.commands.clear();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(dialog.commands, (Commands{{1004, gui::LBN_SELCHANGE}}));
+    dialog.commands.clear();
+    // A click on the row already selected changes nothing and tells nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->currentItem()).center());
+    EXPECT_TRUE(dialog.commands.empty());
+
+    // The user types two letters: two notices.
+    combo->setFocus();
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("CP"));
+    EXPECT_EQ(dialog.commands, (Commands{{1005, gui::CBN_EDITCHANGE}, {1005, gui::CBN_EDITCHANGE}}));
 }
 
 TEST(ConfigPackageTest, TheBuiltPackageHasTheProgramsVersionAndItsResources)

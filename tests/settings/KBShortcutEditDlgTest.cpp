@@ -14,6 +14,7 @@
 #include "tests/settings/GeneralSwitches.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
+#include "tests/app/DialogScript.h"
 
 namespace
 {
@@ -64,7 +65,7 @@ protected:
         QListWidget* commands = List(dialog, Controller::kCommandList);
         const auto found = commands->findItems(text, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
-        commands->setCurrentItem(found[0]);
+        dialogscript::ChooseRow(dialog, Controller::kCommandList, commands->row(found[0]));
     }
 
     testsupport::AnsweringPrompter prompter;
@@ -176,7 +177,7 @@ TEST_F(KBShortcutEditDlgTest, ReassigningThenCommittingOrCancelling)
             EXPECT_FALSE(Button(dialog, Controller::kAssignButton)->isEnabled());
 
             // Selecting a key enables removing it.
-            List(dialog, Controller::kKeyList)->setCurrentRow(0);
+            dialogscript::ChooseRow(dialog, Controller::kKeyList, 0);
             EXPECT_TRUE(Button(dialog, Controller::kRemoveButton)->isEnabled());
             SelectCommand(dialog, QStringLiteral("Show Order History"));
             EXPECT_TRUE(Texts(List(dialog, Controller::kKeyList)).isEmpty());

@@ -20,6 +20,7 @@
 #include "tests/support/gui/GuiTest.h"
 #include "ui/Registry.h"
 #include "ui/SoundMgr.h"
+#include "tests/app/DialogScript.h"
 
 namespace soundpagetest
 {
@@ -48,7 +49,7 @@ struct SoundPageTest : ::testing::Test
             entries.push_back(Combo()->itemText(i).toStdWString());
         return entries;
     }
-    void SelectEvent(int index) { List()->setCurrentRow(index); }
+    void SelectEvent(int index) { dialogscript::ChooseRow(*page, CSoundOptionPropertyPage::kEventList, index); }
     void Choose(const std::wstring& entry)
     {
         const int found = Combo()->findText(QString::fromStdWString(entry), Qt::MatchFixedString);

@@ -64,7 +64,7 @@ protected:
 
     static void Type(nsChat::CChatRoomDlg& window, const std::wstring& text)
     {
-        window.GetEntry()->setEditText(QString::fromStdWString(text));
+        testsupport::TypeInto(*window.GetEntry(), QString::fromStdWString(text));
     }
 
     static void CheckUser(nsChat::CChatRoomDlg& window, int32_t userId)

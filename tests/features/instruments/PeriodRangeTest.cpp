@@ -122,9 +122,9 @@ TEST_F(PeriodRangeTest, WithoutRegistryTheFirstEntriesAreChosenAndNothingIsKept)
                   EXPECT_EQ(5, List(dialog, 7001)->count());
                   EXPECT_EQ(L"New Sequence Range", dialog.GetWindowText());
                   // Choosing Mar offers Mar to May and keeps no "to" before it.
-                  List(dialog, 7000)->setCurrentRow(2);
+                  dialogscript::ChooseRow(dialog, 7000, 2);
                   EXPECT_EQ(3, List(dialog, 7001)->count());
-                  List(dialog, 7001)->setCurrentRow(2);
+                  dialogscript::ChooseRow(dialog, 7001, 2);
                   testsupport::GrabToPng(dialog, "period_range_dialog");
                   dialogscript::Click(dialog, 1);
               }));
@@ -151,8 +151,8 @@ TEST_F(PeriodRangeTest, RememberedPositionsRollingOffsetsAndTheStoredDefaults)
                   EXPECT_TRUE(dialogscript::Checked(dialog, 7048));
                   EXPECT_TRUE(filter.rolling);
                   // From the current period (Mar) to May.
-                  List(dialog, 7000)->setCurrentRow(2);
-                  List(dialog, 7001)->setCurrentRow(2);
+                  dialogscript::ChooseRow(dialog, 7000, 2);
+                  dialogscript::ChooseRow(dialog, 7001, 2);
                   dialogscript::Click(dialog, 1);
               }));
     EXPECT_TRUE(range.rolling);
@@ -341,8 +341,8 @@ TEST_F(InstTreeViewTest, PeriodKindsCarryTheirRangesAndTheDialogAddsOne)
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(L"Create Period Range for Range", dialog->GetWindowText());
         dialogscript::Click(*dialog, 7048);
-        List(*dialog, 7000)->setCurrentRow(2);
-        List(*dialog, 7001)->setCurrentRow(1);
+        dialogscript::ChooseRow(*dialog, 7000, 2);
+        dialogscript::ChooseRow(*dialog, 7001, 1);
         dialogscript::Click(*dialog, 1);
     });
     ranges->SetClock(&clock);

@@ -11,6 +11,7 @@
 #include "grid/interests/FilterMan.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Resources.h"
+#include "tests/app/DialogScript.h"
 #include "tests/grid/interests/FilterTesting.h"
 #include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
@@ -327,7 +328,7 @@ TEST_F(FilterManDialogTest, ThePriceFilterDialogEditsAManagedFilter)
     const std::vector<std::pair<int, int>> ticks = {{0, 1}, {1, 1}, {2, 0}, {3, 1}, {4, 0}};
     for (const auto& [row, line] : ticks)
     {
-        criteria->setCurrentRow(row);
+        dialogscript::ChooseRow(dialog, CFilterDlg::kCriteriaId, row);
         values.SetCheck(line, 1);
         dialog.SendCommand(CFilterDlg::kValuesId, gui::CLBN_CHKCHANGE);
     }

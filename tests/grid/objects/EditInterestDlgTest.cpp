@@ -314,14 +314,14 @@ TEST_F(EditInterestDlgTest, InsertingPricesObjectsChecksEachAddAndPlacesThemAllO
 
         // Removing entry 2 of three selects and loads entry 1; removing
         // entry 0 then leaves one entry and no selection.
-        Added(dialog).setCurrentRow(2);
+        dialogscript::ChooseRow(dialog, CEditInterestDlg::kAddedList, 2);
         Click(dialog, CEditInterestDlg::kRemoveButton);
         EXPECT_EQ(Added(dialog).count(), 2);
         EXPECT_EQ(Added(dialog).currentRow(), 1);
         EXPECT_EQ(dialog.GetSettings().GetFirstRow(), 1);
         EXPECT_EQ(dialog.GetSettings().GetLastRow(), 1);
         EXPECT_TRUE(Enabled(dialog, CEditInterestDlg::kRemoveButton));
-        Added(dialog).setCurrentRow(0);
+        dialogscript::ChooseRow(dialog, CEditInterestDlg::kAddedList, 0);
         EXPECT_EQ(dialog.GetSettings().GetLastRow(), 2) << "a selected entry is loaded";
         Click(dialog, CEditInterestDlg::kRemoveButton);
         EXPECT_EQ(Added(dialog).count(), 1);

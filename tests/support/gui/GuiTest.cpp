@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <fontconfig/fontconfig.h>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
 
 #include "ZentryVersionTable.h"
@@ -121,6 +123,15 @@ void ProcessEvents()
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+void TypeInto(QComboBox& combo, const QString& text)
+{
+    QLineEdit* edit = combo.lineEdit();
+    ASSERT_NE(edit, nullptr) << "the combo box takes no typing";
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
 }
 
 bool ChooseFromContextMenu(QWidget& widget, const QString& item)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 
 class QWidget;
@@ -39,6 +40,9 @@ void ProcessEvents();
 // click) and chooses the item of that text from the menu that opens; false
 // when no menu opens or it holds no such item.
 bool ChooseFromContextMenu(QWidget& widget, const QString& item);
+// Replaces the text of an editable combo box by keys, as the user does:
+// everything is selected and deleted, then the text is typed.
+void TypeInto(QComboBox& combo, const QString& text);
 // Runs step once a dialog of type T is the active modal window (polling
 // from the event loop that its modal run starts).
 template <typename T> void WhenModal(std::function<void(T&)> step)

@@ -26,6 +26,7 @@
 #include "pricefmt/DataTypeDefString.h"
 #include "pricefmt/DefaultAttributeValues.h"
 #include "prices/registry/PriceSanityChecker.h"
+#include "settings/FavouriteCompanies.h"
 #include "settings/FavouriteSelectionManager.h"
 #include "trading/priceentry/AttributesDefaults.h"
 #include "trading/priceentry/DefaultsData.h"
@@ -55,6 +56,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+
+#include <tuple>
 #include "actions/MultiActionRecord.h"
 
 using namespace tradingtest;
@@ -86,11 +89,15 @@ protected:
 
 // The scenario with engine 1 auto-matching and the user of the type given,
 // allowed to enter firm prices on instrument 10 (the instrument mask given),
-// through the routing brokers given.
+// through the routing brokers given; a broker may act for the companies and
+// traders given.
 std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userType, uint32_t instrumentMask = 0x7,
-                                                                   std::vector<int32_t> routingBrokers = {})
+                                                                   std::vector<int32_t> routingBrokers = {},
+                                                                   std::vector<int32_t> actForCompanies = {1},
+                                                                   std::vector<int32_t> actForTraders = {8})
 {
-    return [userType, instrumentMask, routingBrokers](staticdatatest::CStaticDataScenario& scenario) {
+    return [userType, instrumentMask, routingBrokers, actForCompanies,
+            actForTraders](staticdatatest::CStaticDataScenario& scenario) {
         // No gateway: the server's own engines take the orders.
         scenario.serverFlags = 0;
         scenario.Answer(L"GET MY USERREC", [userType] {
@@ -113,17 +120,20 @@ std::function<void(staticdatatest::CStaticDataScenario&)> Scenario(uint8_t userT
             list->GetRecords().push_back(std::move(instruments));
             return std::vector<CorePackageTypes::CPackagePtr>{list};
         });
-        scenario.Answer(L"GET PERMISSIONS", [userType, instrumentMask, routingBrokers] {
+        scenario.Answer(L"GET PERMISSIONS", [userType, instrumentMask, routingBrokers, actForCompanies,
+                                             actForTraders] {
             auto list = CorePackageTypes::AdoptPackage(new CPermissionsListPackage());
             auto permissions = std::make_unique<CPermissionsMgr>();
             permissions->SetIdentity(7, 6, userType);
             permissions->AddMask(CPermissionsMgr::KindUserRight, UserRightKey(24, 2), CPermissionsMgr::kUserRightBit);
             // The user and the own company may enter firm prices; a broker
-            // may act for company 1 and its trader 8 only.
+            // may act for the companies and traders given only.
             permissions->AddMask(CPermissionsMgr::KindUser, 7, 0x6);
             permissions->AddMask(CPermissionsMgr::KindCompany, 6, 0x6);
-            permissions->AddMask(CPermissionsMgr::KindCompany, 1, 0x16);
-            permissions->AddMask(CPermissionsMgr::KindUser, 8, 0x16);
+            for (const int32_t company : actForCompanies)
+                permissions->AddMask(CPermissionsMgr::KindCompany, company, 0x16);
+            for (const int32_t trader : actForTraders)
+                permissions->AddMask(CPermissionsMgr::KindUser, trader, 0x16);
             for (const int32_t broker : routingBrokers)
                 permissions->AddMask(CPermissionsMgr::KindBrokerCompany, broker, 0x12);
             CInstPermissionRecord all(CInstLocator(2147483647, 0, 0, 0, 0), 0, 0, 0);
@@ -914,6 +924,84 @@ TEST_F(BrokerPriceEntryTest, ABrokerEntersForACompanyAndTraderHeMayActFor)
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(1, sent->GetCompanyId());
     EXPECT_EQ(8, sent->GetPriceOwnerId());
+}
+
+namespace
+{
+// A broker acting for two trader companies, SCR (1) with its trader ann
+// (11) and CPY (2) with eve (13), both among the broker's favourite
+// traders.
+class BrokerFavouritesPriceEntryTest : public PriceEntryDlgTest
+{
+protected:
+    BrokerFavouritesPriceEntryTest()
+        : PriceEntryDlgTest([](staticdatatest::CStaticDataScenario& scenario) {
+              Scenario(1, 0x7, {}, {1, 2}, {11, 13})(scenario);
+              scenario.Answer(L"GET COMPANIES", [] {
+                  return std::vector<CorePackageTypes::CPackagePtr>{
+                      CorePackageTypes::AdoptPackage(new CCompanyRecord(1, L"SCR", L"Scarlet", L"", 0x1)),
+                      CorePackageTypes::AdoptPackage(new CCompanyRecord(2, L"CPY", L"Copper", L"", 0x1)),
+                      CorePackageTypes::AdoptPackage(new CCompanyRecord(6, L"OWN", L"Own", L"", 0x4))};
+              });
+              scenario.Answer(L"GET USERS", [] {
+                  std::vector<CorePackageTypes::CPackagePtr> users;
+                  for (const auto& [id, company, name] : {std::tuple{7, 6, L"user7"}, std::tuple{11, 1, L"ann"},
+                                                          std::tuple{13, 2, L"eve"}})
+                  {
+                      auto user = CorePackageTypes::AdoptPackage(new CUserRecord());
+                      user->SetUserId(id);
+                      user->SetCompanyId(company);
+                      user->SetUserType(id == 7 ? 1 : 2);
+                      user->SetUserName(name);
+                      users.push_back(user);
+                  }
+                  return users;
+              });
+          })
+    {
+    }
+};
+}
+
+// The entry opens on a favourite trader, which the favourites list selects
+// as it opens; choosing another favourite in the list puts its company and
+// trader into the combos, and OK enters the order for them.
+TEST_F(BrokerFavouritesPriceEntryTest, AChosenFavouriteIsTheCompanyAndTraderTheOrderIsEnteredFor)
+{
+    GetFavouriteSelection(m_account);
+    CFavouriteSelectionManager* favourites = FindFavouriteSelection(m_account);
+    ASSERT_NE(favourites, nullptr);
+    favourites->GetCompanies().Append(CFavouriteCompanyEntry(L"SCR", L"ann", CUserId(1, 11)));
+    favourites->GetCompanies().Append(CFavouriteCompanyEntry(L"CPY", L"eve", CUserId(2, 13)));
+    auto price = NewPrice(kBidSide);
+    price->GetRecord().SetCompanyId(1);
+    price->GetRecord().SetPriceOwnerId(11);
+    Open(0, *price, [](CPriceEntryDlg& dialog) {
+        auto* companies = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kCompanyCombo));
+        auto* traders = qobject_cast<QComboBox*>(dialog.GetDlgItem(CPriceEntryDlg::kTraderCombo));
+        auto* list = qobject_cast<QListWidget*>(dialog.GetDlgItem(CPriceEntryDlg::kBrokerTraderList));
+        ASSERT_NE(companies, nullptr);
+        ASSERT_NE(traders, nullptr);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(companies->currentText(), QStringLiteral("SCR"));
+        EXPECT_EQ(traders->currentText(), QStringLiteral("ann"));
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->currentRow(), 0);
+
+        // The user clicks eve's line.
+        dialog.show();
+        testsupport::ProcessEvents();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_EQ(companies->currentText(), QStringLiteral("CPY"));
+        EXPECT_EQ(traders->currentText(), QStringLiteral("eve"));
+        Type(dialog.GetPriceEdit(), QStringLiteral("99"));
+        Ok(dialog);
+    });
+    const CZQRecord* sent = Inserted(*price);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->GetCompanyId(), 2);
+    EXPECT_EQ(sent->GetPriceOwnerId(), 13);
 }
 
 namespace

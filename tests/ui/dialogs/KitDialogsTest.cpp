@@ -12,6 +12,7 @@
 #include "ui/dialogs/EditServerInterestDlg.h"
 #include "ui/dialogs/FilterDlg.h"
 #include "ui/dialogs/SelectInstGroupDlg.h"
+#include "tests/app/DialogScript.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ protected:
     }
     void SelectCriterion(CFilterDlg& dialog, int row)
     {
-        dialog.GetCriteriaList()->setCurrentRow(row);
+        dialogscript::ChooseRow(dialog, CFilterDlg::kCriteriaId, row);
     }
 
     testsupport::CGuiApplication gui;
