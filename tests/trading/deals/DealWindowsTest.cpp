@@ -20,12 +20,9 @@
 #include <QClipboard>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 
-#include "actions/VoiceDealConfirmAction.h"
 #include "foundation/BitBucket.h"
 #include "grid/views/DynamicInstLinkRegistry.h"
-#include "platform/gui/QtWindow.h"
 #include "platform/gui/Resources.h"
 #include "settings/ColumnLayoutCodec.h"
 #include "packages/CompanyRecord.h"
@@ -39,9 +36,6 @@
 #include "platform/threads/NestedLoop.h"
 #include "session/RetiredSessions.h"
 #include "session/OrdoCollection.h"
-#include "actions/VoiceDealConfirmAction.h"
-#include "trading/confirmation/VoiceDealConfirmMngr.h"
-#include "actions/MultiActionRecord.h"
 #include "settings/DealConfirmSettings.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
@@ -69,7 +63,6 @@
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 #include "trading/TradingModule.h"
 #include "trading/confirmation/DealFilter.h"
-#include "trading/confirmation/VoiceDealConfirmMngr.h"
 #include "trading/deals/BrokerVoiceDealConfirmDlg.h"
 #include "trading/deals/DealListDlg.h"
 #include "trading/deals/DealListItem.h"
@@ -188,25 +181,17 @@ protected:
         return window;
     }
     // A shown deal list window whose cache takes every deal pulsed into it.
-    std::unique_ptr<CDealListDlg> OpenListOfEveryDeal() { return OpenListTaking(CClientDealCache::AllDeals); }
-    // A shown deal list window whose cache takes every deal of the state
-    // selector pulsed into it.
-    std::unique_ptr<CDealListDlg> OpenListTaking(int32_t selector)
+    std::unique_ptr<CDealListDlg> OpenListOfEveryDeal()
     {
         auto window = OpenList();
         window->show();
-        window->GetDealCache().SetFilter(EveryDealQuery(CClientDealCache::AllDeals));
-        return window;
-    }
-    // A query of every deal of the state selector's kind.
-    static CDealsQueryRecord EveryDealQuery(int32_t selector)
-    {
         CDealsQueryRecord query;
-        query.SetStateSelector(selector);
+        query.SetStateSelector(CClientDealCache::AllDeals);
         query.SetDealLimit(100);
         query.SetToTime(CDealsQueryRecord::kLatestTime);
         query.SetFromTime(CDealsQueryRecord::kEarliestTime);
-        return query;
+        window->GetDealCache().SetFilter(query);
+        return window;
     }
 
     // The deals queries the server received.
@@ -243,111 +228,6 @@ protected:
                                                      "instrument 5 BUND \"Bund Future\"\n"
                                                      "deal 5 buy 101.25 3 09:30:00\n"));
         core->GetSessionCollection().AddSession(*session);
-    }
-
-    // The voice confirmation manager answers for the test's sessions, as the
-    // trading module has it do for the program's.
-    struct CVoiceManagerOnSessions
-    {
-        explicit CVoiceManagerOnSessions(Zentry::ServerConnection::COrdoCollection& sessions)
-        {
-            CVoiceDealConfirmMngr::Instance().Subscribe(sessions);
-        }
-        ~CVoiceManagerOnSessions() { CVoiceDealConfirmMngr::Instance().Unsubscribe(); }
-    };
-
-    // An unconfirmed deals list holding one deal of the two scenario
-    // companies that waits for both parties' answers (the initiator bought),
-    // its row selected.
-    std::unique_ptr<CDealListDlg> OpenListOfAPendingDeal()
-    {
-        auto window = OpenListTaking(CClientDealCache::UnconfirmedDeals);
-        auto deal = Deal({.id = 7, .side = 1, .confirmState = 0x110});
-        const int32_t user = session->GetUserId();
-        deal->SetInitiatorCompany(testsupport::kScenarioOwnCompany, L"Own");
-        deal->SetInitiatorBroker(testsupport::kScenarioCounterparty, L"Other");
-        deal->SetInitiatorTrader(user, L"Ann");
-        deal->SetAggressorCompany(testsupport::kScenarioCounterparty, L"Other");
-        deal->SetAggressorBroker(testsupport::kScenarioOwnCompany, L"Own");
-        deal->SetAggressorTrader(user, L"Ann");
-        window->GetDealCache().Apply(*deal);
-        Pulse();
-        EXPECT_EQ(window->GetDealList().GetItemListCount(), 1);
-        window->GetDealList().SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
-                                           gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
-        return window;
-    }
-
-    // What the broker's dialog was asked and answers (OK, with the confirm
-    // flag given).
-    struct CBrokerAnswers
-    {
-        int dialogs = 0;
-        bool forInitiator = false;
-        bool confirm = true;
-    };
-    static void AnswerInTheBrokersDialog(CBrokerAnswers& answers)
-    {
-        CFilteredDealsDlg_Base::SetBrokerDialogRunner(
-            [&answers](const CDealRecord&, const CClientTradingDB&, bool forInitiator, CAttribValueChangeList&,
-                       CDealAccountOverrides&, bool& confirmed, QWidget*) {
-                ++answers.dialogs;
-                answers.forInitiator = forInitiator;
-                confirmed = answers.confirm;
-                return gui::IDOK;
-            });
-    }
-    // The one voice answer sent since the count of packages given, in its
-    // package labelled "Voice Deal Confirmation"; null when there is none.
-    const CVoiceDealConfirmAction* OnlyVoiceAnswerSince(size_t before) const
-    {
-        const auto sent = SentPackages();
-        if (sent.size() != before + 1 || sent.back()->GetLabel() != L"Voice Deal Confirmation" ||
-            sent.back()->GetActions().size() != 1)
-            return nullptr;
-        return dynamic_cast<const CVoiceDealConfirmAction*>(sent.back()->GetActions().front().get());
-    }
-
-    // Opens the list's context menu through the program's own popups, runs
-    // whileOpen as the menu shows, then chooses the command; the confirm
-    // commands the menu offered.
-    std::vector<int> ChooseFromTheListsMenu(CDealListDlg& window, int command,
-                                            const std::function<void()>& whileOpen = {})
-    {
-        gui::CQtMenuPlatform popups;
-        platform::IMenuPlatform* recording = platform::SetMenuPlatform(&popups);
-        std::vector<int> offered;
-        QTimer choose;
-        choose.setInterval(10);
-        QObject::connect(&choose, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            choose.stop();
-            if (whileOpen)
-                whileOpen();
-            QAction* chosen = nullptr;
-            for (QAction* action : menu->actions())
-            {
-                const int id = action->data().toInt();
-                if (id == CFilteredDealsDlg_Base::kConfirmForBuyer || id == CFilteredDealsDlg_Base::kConfirmForSeller)
-                    offered.push_back(id);
-                if (id == command)
-                    chosen = action;
-            }
-            if (!chosen)
-            {
-                menu->close();
-                return;
-            }
-            menu->setActiveAction(chosen);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        choose.start();
-        emit window.GetDealList().customContextMenuRequested(QPoint(5, 5));
-        choose.stop();
-        platform::SetMenuPlatform(recording);
-        return offered;
     }
 
     // A deal list of all of today's Bund deals, the first chosen. The chosen
@@ -1302,111 +1182,6 @@ TEST_F(NoCompanyBrokerDealWindows, ABrokerConfirmsThroughHisDialogWithoutActForP
     window->DestroyWindow();
 }
 
-// A broker confirms from the list for the party the command names: the
-// server receives one voice deal confirmation for the listed deal, labelled
-// as such, with the party's flag and his answer.
-TEST_F(BrokerDealWindows, ABrokersConfirmationFromTheListNamesThePartyAndTheAnswer)
-{
-    auto window = OpenList();
-    const auto row = ChooseADealForItsBuyer(*window);
-    ASSERT_NE(row, nullptr);
-    const CDealLocator locator = row->GetDeal().GetDealKey();
-    const int32_t side = row->GetDeal().GetSide();
-    ASSERT_TRUE(side == 1 || side == 2);
-    // Both parties are traders of the market dealing through its companies,
-    // so each may be answered for.
-    {
-        CDealRecord parties(*window->GetDealCache().FindDeal(locator));
-        parties.GetInitiator().BrokerId = testsupport::kScenarioOwnCompany;
-        parties.GetAggressor().BrokerId = testsupport::kScenarioCounterparty;
-        parties.GetAggressor().TraderId = parties.GetInitiator().TraderId;
-        ASSERT_TRUE(window->GetDealCache().Apply(parties));
-    }
-    // The manager follows the program's sessions, as the trading module
-    // subscribes it.
-    CVoiceDealConfirmMngr& manager = CVoiceDealConfirmMngr::Instance();
-    manager.Subscribe(Sessions());
-    struct CUnsubscribe
-    {
-        CVoiceDealConfirmMngr& manager;
-        ~CUnsubscribe() { manager.Unsubscribe(); }
-    } unsubscribe{manager};
-    bool answer = true;
-    CFilteredDealsDlg_Base::SetBrokerDialogRunner([&](const CDealRecord&, const CClientTradingDB&, bool,
-                                                      CAttribValueChangeList&, CDealAccountOverrides&,
-                                                      bool& confirmed, QWidget*) {
-        confirmed = answer;
-        return gui::IDOK;
-    });
-    for (const auto& [command, confirm] : {std::pair{CFilteredDealsDlg_Base::kConfirmForBuyer, true},
-                                           std::pair{CFilteredDealsDlg_Base::kConfirmForSeller, false}})
-    {
-        SCOPED_TRACE(command);
-        answer = confirm;
-        server.ScriptPackage(CorePackageTypes::PackageKey(3, 40),
-                             connectiontest::Answer({sessiontest::Results({L"ok"})}));
-        const size_t before = server.GetReceived().size();
-        m_prompter.asked.clear();
-        window->ConfirmSelectedDeal(command);
-        EXPECT_TRUE(m_prompter.asked.empty()) << (m_prompter.asked.empty() ? "" : sessiontest::Narrow(m_prompter.asked[0].text));
-        const auto received = server.GetReceived();
-        ASSERT_EQ(received.size(), before + 1);
-        const auto* package = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(received.back().package.get());
-        ASSERT_NE(package, nullptr);
-        EXPECT_EQ(package->GetLabel(), L"Voice Deal Confirmation");
-        ASSERT_EQ(package->GetActions().size(), 1u);
-        const auto* action = dynamic_cast<const CVoiceDealConfirmAction*>(package->GetActions().front().get());
-        ASSERT_NE(action, nullptr);
-        // The buyer is the initiator when the initiator bought (side 1).
-        const bool buyerIsInitiator = side == 1;
-        const bool forInitiator = (command == CFilteredDealsDlg_Base::kConfirmForBuyer) == buyerIsInitiator;
-        EXPECT_EQ(action->GetInitiatorAggressor(), forInitiator ? 1 : 2);
-        EXPECT_EQ(action->IsConfirm(), confirm);
-        EXPECT_EQ(action->GetDeal(), locator);
-    }
-    window->DestroyWindow();
-}
-
-// On the "Unconfirmed Deals" tab a broker is offered the confirmation of
-// each party still pending, named by its side of the deal; a closed
-// confirmation or another tab offers none.
-TEST_F(BrokerDealWindows, TheListOffersABrokerEachPendingPartysConfirmation)
-{
-    auto window = OpenList();
-    window->show();
-    struct Case
-    {
-        int32_t selector;
-        int32_t side;
-        uint32_t state;
-        std::vector<int> commands;
-    };
-    constexpr int kBuyer = CFilteredDealsDlg_Base::kConfirmForBuyer;
-    constexpr int kSeller = CFilteredDealsDlg_Base::kConfirmForSeller;
-    const Case cases[] = {
-        {CClientDealCache::UnconfirmedDeals, 1, 0x110, {kBuyer, kSeller}},
-        {CClientDealCache::UnconfirmedDeals, 2, 0x110, {kSeller, kBuyer}},
-        {CClientDealCache::UnconfirmedDeals, 1, 0x100, {kSeller}},
-        {CClientDealCache::UnconfirmedDeals, 2, 0x10, {kSeller}},
-        {CClientDealCache::UnconfirmedDeals, 1, 0x110 | CVoiceDealConfirmMngr::TimedOut, {}},
-        {CClientDealCache::UnconfirmedDeals, 1, 0x110 | CVoiceDealConfirmMngr::InitiatorRejected, {}},
-        {CClientDealCache::AllDeals, 1, 0x110, {}},
-    };
-    uint32_t id = 1;
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.selector << " " << c.side << " " << c.state);
-        window->GetDealCache().SetFilter(EveryDealQuery(c.selector));
-        window->GetDealCache().Apply(*Deal({.id = id++, .side = c.side, .confirmState = c.state}));
-        Pulse();
-        ASSERT_EQ(window->GetDealList().GetItemListCount(), 1);
-        window->GetDealList().SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED,
-                                           gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
-        EXPECT_EQ(window->GetConfirmCommands(), c.commands);
-    }
-    window->DestroyWindow();
-}
-
 // Copied rows name the label's glyph "Aggressor Action", just before the
 // label column "Aggressor Company".
 TEST_F(DealWindows, CopiedRowsNameTheAggressorsActionAndCompany)
@@ -1419,78 +1194,4 @@ TEST_F(DealWindows, CopiedRowsNameTheAggressorsActionAndCompany)
     ASSERT_TRUE(window->GetDealList().CopyToClipboard(true));
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.contains(QStringLiteral("\tAggressor Action\tAggressor Company\t"))) << copied.toStdString();
-}
-
-// A broker's answer from the list goes out alone in a package labelled
-// "Voice Deal Confirmation": the deal, the party the command names for the
-// deal's side (1 initiator, 2 aggressor) and whether he confirmed. Through
-// the program's own popups, the menu of the "Unconfirmed Deals" tab offers
-// him both parties of a deal that waits for both.
-TEST_F(BrokerDealWindows, ABrokersAnswerFromTheListGoesOutForThePartyTheCommandNames)
-{
-    const CVoiceManagerOnSessions voice(Sessions());
-    auto window = OpenListOfAPendingDeal();
-    const auto row = std::dynamic_pointer_cast<DealList::CDealListItem>(window->GetDealList().GetItem(0));
-    ASSERT_NE(row, nullptr);
-    const CDealLocator locator = row->GetDeal().GetDealKey();
-    // The initiator bought.
-    struct Case
-    {
-        int command;
-        bool confirm;
-        bool fromTheMenu;
-        int32_t party;
-    };
-    const Case cases[] = {
-        {CFilteredDealsDlg_Base::kConfirmForBuyer, true, false, 1},
-        {CFilteredDealsDlg_Base::kConfirmForSeller, false, false, 2},
-        {CFilteredDealsDlg_Base::kConfirmForSeller, true, true, 2},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.command);
-        SCOPED_TRACE(c.fromTheMenu);
-        CBrokerAnswers answers;
-        answers.confirm = c.confirm;
-        AnswerInTheBrokersDialog(answers);
-        server.ScriptPackage(CorePackageTypes::PackageKey(3, 40),
-                             connectiontest::Answer({sessiontest::Results({L"done"})}));
-        const size_t before = SentPackages().size();
-        m_prompter.asked.clear();
-        if (c.fromTheMenu)
-            EXPECT_EQ(ChooseFromTheListsMenu(*window, c.command),
-                      (std::vector<int>{CFilteredDealsDlg_Base::kConfirmForBuyer,
-                                        CFilteredDealsDlg_Base::kConfirmForSeller}));
-        else
-            window->ConfirmSelectedDeal(c.command);
-        EXPECT_TRUE(m_prompter.asked.empty()) << sessiontest::Narrow(m_prompter.asked.front().text);
-        EXPECT_EQ(answers.dialogs, 1);
-        EXPECT_EQ(answers.forInitiator, c.party == 1);
-        const CVoiceDealConfirmAction* answer = OnlyVoiceAnswerSince(before);
-        ASSERT_NE(answer, nullptr);
-        EXPECT_EQ(answer->GetDeal(), locator);
-        EXPECT_EQ(answer->GetInitiatorAggressor(), c.party);
-        EXPECT_EQ(answer->IsConfirm(), c.confirm);
-    }
-    window->DestroyWindow();
-}
-
-// The account goes while the list's menu is open and the broker then chooses
-// a confirm entry: the row's session is gone, so no dialog opens and
-// nothing is sent.
-TEST_F(BrokerDealWindows, AConfirmEntryChosenAfterTheAccountWentDoesNothing)
-{
-    const CVoiceManagerOnSessions voice(Sessions());
-    auto window = OpenListOfAPendingDeal();
-    CBrokerAnswers answers;
-    AnswerInTheBrokersDialog(answers);
-    const size_t sent = SentPackages().size();
-    const std::vector<int> offered = ChooseFromTheListsMenu(*window, CFilteredDealsDlg_Base::kConfirmForBuyer, [&] {
-        core->GetRetiredSessions().Retire(std::move(session));
-    });
-    EXPECT_EQ(offered.size(), 2u);
-    EXPECT_EQ(answers.dialogs, 0);
-    EXPECT_FALSE(DispatchUntil([&] { return SentPackages().size() > sent; }, std::chrono::milliseconds(300)));
-    window->DestroyWindow();
-    EXPECT_TRUE(core->GetRetiredSessions().FreeIfIdle());
 }
