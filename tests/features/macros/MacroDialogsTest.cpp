@@ -123,7 +123,7 @@ TEST_F(MacroDialogs, TheChooserOffersNoneAndSetsTheReference)
         EXPECT_EQ(list->count(), 3);
         EXPECT_EQ(list->currentItem()->text(), "<None>");
         testsupport::GrabToPng(dialog, "macro_choose_dialog");
-        list->setCurrentRow(2);
+        dialogscript::ChooseRow(dialog, 1229, 2);
         Click(dialog, 1);
     });
     EXPECT_TRUE(manager.ChooseMacro(nullptr, reference));
@@ -131,7 +131,7 @@ TEST_F(MacroDialogs, TheChooserOffersNoneAndSetsTheReference)
 
     OnNextModal([](gui::CDialog& dialog) {
         EXPECT_EQ(ListOf(dialog, 1229)->currentItem()->text(), "Beta");
-        ListOf(dialog, 1229)->setCurrentRow(0);
+        dialogscript::ChooseRow(dialog, 1229, 0);
         Click(dialog, 1);
     });
     EXPECT_TRUE(manager.ChooseMacro(nullptr, reference));
@@ -153,7 +153,7 @@ TEST_F(MacroDialogs, TheKindChooserListsTheKindsByTypeId)
                            EXPECT_EQ(list->item(0)->text(), "Expand Grid");
                            EXPECT_EQ(list->item(3)->text(), "Expand All");
                            EXPECT_FALSE(Enabled(chooser, 1));
-                           list->setCurrentRow(2);
+                           dialogscript::ChooseRow(chooser, 1104, 2);
                            EXPECT_TRUE(Enabled(chooser, 1));
                            EXPECT_EQ(dialogscript::Text(chooser, 1236), gui::LoadResourceString(61));
                            testsupport::GrabToPng(chooser, "macro_step_kind_dialog");
@@ -171,7 +171,7 @@ TEST_F(MacroDialogs, ANewMacroNeedsAStepAndDraggingTheOnlyStepOutRemovesIt)
         EXPECT_FALSE(Enabled(editor, 1103));
         EXPECT_TRUE(editor.GetDlgItem(1098)->isVisible());
         OnNextModal([](gui::CDialog& chooser) {
-            ListOf(chooser, 1104)->setCurrentRow(0);
+            dialogscript::ChooseRow(chooser, 1104, 0);
             Click(chooser, 1);
         });
         Click(editor, 1234);
@@ -329,7 +329,7 @@ TEST_F(MacroManagerDialog, NewRenameAndLabelEditing)
             Type(name, 1231, "Delta");
             OnNextModal([](gui::CDialog& editor) {
                 OnNextModal([](gui::CDialog& chooser) {
-                    ListOf(chooser, 1104)->setCurrentRow(3);
+                    dialogscript::ChooseRow(chooser, 1104, 3);
                     Click(chooser, 1);
                 });
                 Click(editor, 1234);
