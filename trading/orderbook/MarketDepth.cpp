@@ -158,16 +158,10 @@ void CMarketDepth::Initialise(CDynamicInstLinkRegistry* registry, nsDynamicInstL
         throw XNotCreated();
     ApplyAppearanceFont();
 
-    // The columns of the view the window opens in follow the source's
-    // fields.
     int32_t mode = kPricesView;
     if (m_source && m_source->GetKind() == CMarketDepthSource::FromAggregated)
         mode = kAggregatedView;
     m_viewMode = mode;
-    if (m_source && m_source->GetKind() == CMarketDepthSource::FromPrices)
-        m_columns->ApplyFieldListVisibility(m_source->GetFieldList(), m_source->GetLocator());
-    else if (m_source && m_source->GetKind() == CMarketDepthSource::FromAggregated)
-        m_columns->ApplyAggregatedFieldListVisibility(m_source->GetFieldList(), m_source->GetLocator());
 
     m_view->setUpdatesEnabled(false);
     m_view->OnCreate(0);
@@ -194,6 +188,13 @@ void CMarketDepth::Initialise(CDynamicInstLinkRegistry* registry, nsDynamicInstL
     if (IWorkspaceServices* workspace = GetWorkspaceServices())
         workspace->RestoreWindowPosition(*this, std::wstring());
     m_initialising = false;
+    // The columns of the view the window opens in follow the fields of the
+    // object it was opened on, whatever columns the last window of its kind
+    // closed with.
+    if (hadSource && m_source->GetKind() == CMarketDepthSource::FromPrices)
+        m_columns->ApplyFieldListVisibility(m_source->GetFieldList(), m_source->GetLocator());
+    else if (hadSource && m_source->GetKind() == CMarketDepthSource::FromAggregated)
+        m_columns->ApplyAggregatedFieldListVisibility(m_source->GetFieldList(), m_source->GetLocator());
     if (!hadSource && m_source)
         mode = m_viewMode == kAggregatedView ? kAggregatedView : kPricesView;
 
@@ -523,7 +524,10 @@ void CMarketDepth::Load(const CPersistableDetails& details)
             policy.Load(*stored);
         if (m_source)
         {
-            m_source->SetPolicy(policy);
+            // A window opened on an aggregated object keeps that object's
+            // policy.
+            if (m_source->GetKind() != CMarketDepthSource::FromAggregated)
+                m_source->SetPolicy(policy);
             return;
         }
         if (!GetSaveFavourite())

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,8 +24,10 @@
 #include "session/PriceInterestSelectNotification.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/QtWindow.h"
+#include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
 #include "settings/PersistableValue.h"
+#include "settings/WorkspaceManager.h"
 #include "ui/controls/MenuMgr.h"
 #include "tests/app/DialogScript.h"
 #include "tests/grid/GridTesting.h"
@@ -712,4 +716,40 @@ TEST_F(ChecklistDlgTest, CancelTouchesNoItemAndAnEmptyListAppliesNothing)
     });
     EXPECT_EQ(result, gui::IDOK);
     EXPECT_TRUE(log.empty());
+}
+
+// The last window closed leaves its place, zoom and column widths for the
+// next, but a window opened on an aggregated object aggregates as that object
+// does and shows its fields.
+TEST_F(MarketDepthSession, AWindowOpenedOnAnObjectKeepsItsPolicyAndFieldsAfterAnotherClosed)
+{
+    // The program's workspace manager keeps the closed window's details.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CGeneralSettings settings;
+    CWorkspaceManager manager(gui::FromQString(folder.path()) + L"/", settings);
+
+    CAggregatedInterest first(context.get(), &grid, 1, 1, 0, 2,
+                              priceobjecttest::BidAskFields({{3, 1}, {2, 1}, {2, 2}}), kAccount, kPricedInstrument,
+                              false);
+    first.SetPolicy(CAggregationPolicy(true, true, true));
+    ASSERT_NE(Open(std::make_unique<CMarketDepthSource>(first)), nullptr);
+    EXPECT_TRUE(window->GetSource()->GetPolicy().excludeOwnPrices);
+    window->GetView()->SetZoom(150, true, gridmodel::kUpdateNow);
+    QPointer<CMarketDepth> closing(window);
+    window->close();
+    window = nullptr;
+    testsupport::ProcessEvents();
+    delete closing.data();
+
+    CAggregatedInterest second(context.get(), &grid, 1, 1, 0, 2, priceobjecttest::BidAskFields({{2, 1}, {2, 2}}),
+                               kAccount, kPricedInstrument, false);
+    ASSERT_NE(Open(std::make_unique<CMarketDepthSource>(second)), nullptr);
+    EXPECT_EQ(window->GetView()->GetZoom(), 150);
+    EXPECT_FALSE(window->GetSource()->GetPolicy().excludeOwnPrices);
+    std::vector<std::pair<int32_t, int32_t>> shown;
+    for (const CMarketDepthColumnKey& key : window->GetColumnManager().GetAggregatedColumns())
+        if (window->GetColumnManager().GetColumnDetails(key).IsShown() && key.interest)
+            shown.emplace_back(key.field, key.side.value_or(0));
+    EXPECT_EQ(shown, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {2, 2}}));
 }
