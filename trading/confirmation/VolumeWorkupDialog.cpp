@@ -389,6 +389,10 @@ void CVolumeWorkupDialog::Withdraw()
         ShowError(error.empty() ? std::wstring(kCancelFailedText) : error);
         return;
     }
+    // The negotiation may have ended, or its session gone, while the
+    // withdrawal waited for its answer: the window then stays complete.
+    if (m_phase == Complete)
+        return;
     m_phase = Entering;
     ShowVolume(true, false);
     // Otherwise the status would still read as waiting (the countdown may

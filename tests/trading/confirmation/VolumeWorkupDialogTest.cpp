@@ -30,6 +30,7 @@
 
 #include <QLabel>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     bool CancelProposal(const IVolumeWorkupWindow&, std::wstring& error) override
     {
         calls.push_back(L"cancel");
+        if (whileCancelling)
+            whileCancelling();
         error = cancelError;
         return cancelOk;
     }
@@ -66,6 +69,8 @@ public:
     std::vector<std::wstring> calls;
     bool proposeOk = true, cancelOk = true, finishOk = true;
     std::wstring proposeError, cancelError, finishError;
+    // What the server does while the withdrawal waits for its answer.
+    std::function<void()> whileCancelling;
 };
 
 class VolumeWorkupWindow : public tradingtest::TradingSessionFixture
@@ -321,6 +326,31 @@ TEST_F(VolumeWorkupWindow, WithdrawFinishAndFailuresAsTheManagerAnswers)
     testsupport::ProcessEvents();
     EXPECT_FALSE(window);
     EXPECT_EQ(commands.calls, std::vector<std::wstring>{L"forget"});
+}
+
+// The negotiation ends (or its session goes) while a withdrawal waits for
+// the server, which then grants it: the window stays complete and takes no
+// further proposal.
+TEST_F(VolumeWorkupWindow, AWithdrawalGrantedAfterTheNegotiationEndedLeavesItComplete)
+{
+    for (const bool sessionLost : {false, true})
+    {
+        delete window.data();
+        CVolumeWorkupDialog& dialog = Open(false);
+        Propose(25);
+        ASSERT_EQ(dialog.GetPhase(), CVolumeWorkupDialog::Waiting);
+        commands.whileCancelling = [this, sessionLost] {
+            if (sessionLost)
+                window->EndNegotiation();
+            else
+                window->OnNegotiationEnded(deal);
+        };
+        Click(CVolumeWorkupDialog::kFinishId);
+        commands.whileCancelling = nullptr;
+        EXPECT_EQ(dialog.GetPhase(), CVolumeWorkupDialog::Complete) << sessionLost;
+        EXPECT_EQ(Text(CVolumeWorkupDialog::kStatusId), L"  Deal complete") << sessionLost;
+        EXPECT_FALSE(dialog.GetDlgItem(CVolumeWorkupDialog::kProposeId)->isEnabled()) << sessionLost;
+    }
 }
 
 // The server refuses to finish an untouched window's part; its countdown
