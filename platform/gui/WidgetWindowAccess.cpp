@@ -2,6 +2,7 @@
 
 #include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/WinApp.h"
+#include "platform/windowing/Window.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -72,15 +73,15 @@ bool CWidgetWindowAccess::SetWindowPlacement(const platform::WINDOWPLACEMENT& pl
     const platform::Rect& r = placement.rcNormalPosition;
     if (!platform::IsWindowRect(r))
         return false;
-    // A placement read from a file may hold any numbers: the place and size
-    // stay within what the toolkit can hold, whatever edges it names.
-    const auto within = [](int64_t value) {
-        return static_cast<int>(std::clamp<int64_t>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    // A placement read from a file may hold any numbers: its size is one a
+    // window can take (tested above), and its place stays within what the
+    // toolkit can hold, whatever edges it names.
+    const auto within = [](int32_t value) {
+        return static_cast<int>(
+            std::clamp<int64_t>(value, -platform::kLargestWindowExtent, platform::kLargestWindowExtent));
     };
-    const auto extent = [](int64_t from, int64_t to) {
-        return static_cast<int>(std::min<int64_t>(to - from, QWIDGETSIZE_MAX));
-    };
-    m_window->setGeometry(within(r.left), within(r.top), extent(r.left, r.right), extent(r.top, r.bottom));
+    m_window->setGeometry(within(r.left), within(r.top), static_cast<int>(int64_t{r.right} - r.left),
+                          static_cast<int>(int64_t{r.bottom} - r.top));
     switch (placement.showCmd)
     {
     case platform::SW_HIDE:
