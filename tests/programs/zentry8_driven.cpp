@@ -243,6 +243,12 @@
 //                shown" (or gone) is written, then "BOOKROW <cell>|<cell>..."
 //                for each row that shows anything ("BOOK none" without an
 //                order book)
+//   depthrows:<text>  the same for the open market depth window: waits up
+//                to 30 s until a cell of its grid shows the text (with "!"
+//                before it: until none does); "DEPTH <title>|<text> shown" (or
+//                gone) is written, then "DEPTHROW <cell>|<cell>..." for each
+//                row that shows anything ("DEPTH none" without a market depth
+//                window)
 //   bookcommand:<text>=<id>  the order book's cell showing the text is
 //                clicked and the window's command runs; "BOOKCOMMAND <id> ok"
 //                (or disabled, missing) is written
@@ -375,6 +381,8 @@
 #include "trading/deals/DealNotifyDlg.h"
 #include "trading/deals/FilteredItemsDlg_Base.h"
 #include "trading/deals/SessionDealCache.h"
+#include "trading/orderbook/MarketDepth.h"
+#include "trading/orderbook/MarketDepthView.h"
 #include "trading/orderbook/OrderBookFrame.h"
 #include "trading/orderbook/OrderBookView.h"
 #include "trading/ordermgmt/OrderManagementCore.h"
@@ -2198,6 +2206,8 @@ private:
             GrabWindow(step.substr(11));
         else if (step.rfind("book:", 0) == 0)
             WaitForBook(step.substr(5));
+        else if (step.rfind("depthrows:", 0) == 0)
+            WaitForDepth(step.substr(10));
         else if (step.rfind("bookcommand:", 0) == 0)
             RunBookCommand(step.substr(12));
         else if (step.rfind("orders:", 0) == 0)
@@ -2235,9 +2245,9 @@ private:
         std::cout << "GRABWINDOW " << title.toStdString() << " none" << std::endl;
     }
 
-    // The rows of the open order book that show anything, each as the texts
-    // of its cells.
-    static std::vector<std::string> BookRows(COrderBookView& view)
+    // The rows of a trading grid (the open order book's, a market depth
+    // window's) that show anything, each as the texts of its cells.
+    static std::vector<std::string> BookRows(CBasicTradingGrid& view)
     {
         std::vector<std::string> rows;
         for (gridmodel::ROWCOL row = 1; row <= view.GetRowCount(); ++row)
@@ -2265,8 +2275,8 @@ private:
         return nullptr;
     }
 
-    // Whether a row of the book has a cell of that text.
-    static bool BookShows(COrderBookView& view, const std::string& text)
+    // Whether a row of the grid has a cell of that text.
+    static bool BookShows(CBasicTradingGrid& view, const std::string& text)
     {
         for (const std::string& row : BookRows(view))
             if (("|" + row + "|").find("|" + text + "|") != std::string::npos)
@@ -2288,6 +2298,31 @@ private:
         std::cout << "BOOK " << wanted << (BookShows(book->GetView(), wanted) ? " shown" : " gone") << std::endl;
         for (const std::string& row : BookRows(book->GetView()))
             std::cout << "BOOKROW " << row << std::endl;
+    }
+
+    static void WaitForDepth(const std::string& text)
+    {
+        const bool gone = !text.empty() && text[0] == '!';
+        const std::string wanted = gone ? text.substr(1) : text;
+        QPointer<CMarketDepth> depth;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<CMarketDepth*>(widget); window && window->isVisible() && window->GetView())
+                depth = window;
+        if (!depth)
+        {
+            std::cout << "DEPTH none" << std::endl;
+            return;
+        }
+        SettleUntil([&] { return !depth || BookShows(*depth->GetView(), wanted) != gone; });
+        if (!depth)
+        {
+            std::cout << "DEPTH none" << std::endl;
+            return;
+        }
+        std::cout << "DEPTH " << depth->windowTitle().toStdString() << "|" << wanted
+                  << (BookShows(*depth->GetView(), wanted) ? " shown" : " gone") << std::endl;
+        for (const std::string& row : BookRows(*depth->GetView()))
+            std::cout << "DEPTHROW " << row << std::endl;
     }
 
     // Selects the cell of the open order book that shows the text, as the

@@ -44,5 +44,5 @@ CMarketDepthSource::CreateAggregatedObject(gridmodel::CGXGridCore& grid, const C
 
 Zentry::ServerConnection::COrdoSession* CMarketDepthSource::GetSession() const
 {
-    return m_context ? m_context->GetFirstSession() : nullptr;
+    return m_context ? m_context->FindSession(m_accountId) : nullptr;
 }

@@ -55,8 +55,8 @@ public:
     CBidAskFieldsList GetFieldList() const { return m_fields; }
     CAggregationPolicy GetPolicy() const { return m_policy; }
     void SetPolicy(const CAggregationPolicy& policy) { m_policy = policy; }
-    // The first session of the context (the session of the smallest account
-    // id), or null.
+    // The session of the source's account, or null: with several accounts
+    // the instrument is named and checked by the server that serves it.
     Zentry::ServerConnection::COrdoSession* GetSession() const;
 
 private:

@@ -650,7 +650,9 @@ private:
 // this user on this machine); with a chat port, Main logs on to chat there.
 // With mainAtStart, Main instead connects when the program starts, opens
 // nothing at its connect and has its password typed in the login dialog.
-void SaveScenarioAccounts(const ProgramUser& user, uint16_t port, uint16_t chatPort = 0, bool mainAtStart = false)
+// With an events port, Events is on the server there.
+void SaveScenarioAccounts(const ProgramUser& user, uint16_t port, uint16_t chatPort = 0, bool mainAtStart = false,
+                          uint16_t eventsPort = 0)
 {
     std::wstring key;
     ASSERT_TRUE(LoadProgramRegistryKey(key));
@@ -660,7 +662,7 @@ void SaveScenarioAccounts(const ProgramUser& user, uint16_t port, uint16_t chatP
     for (const auto& [name, login] : {std::pair{L"Main", L"ann"}, std::pair{L"Events", L"eve"}})
     {
         auto account = world.MakeAccount(name, L"127.0.0.1", login);
-        account->GetMainEndpoint().port = port;
+        account->GetMainEndpoint().port = eventsPort != 0 && std::wstring(name) == L"Events" ? eventsPort : port;
         const bool atStart = mainAtStart && std::wstring(name) == L"Main";
         account->SetAutoConnect(atStart);
         if (atStart)
@@ -1742,13 +1744,14 @@ namespace
 {
 // A trader's desk in single-frame mode with "Save the workspace on exit" and
 // several accounts, against a scripted server of the two futures with Bobl
-// Future's prices; with mainAtStart, Main connects when the program starts.
+// Future's prices; with mainAtStart, Main connects when the program starts;
+// with an events port, Events is on the server there.
 struct WorkspaceDesk
 {
     ProgramUser user;
     std::unique_ptr<ScenarioServerProgram> server;
 
-    void Prepare(bool mainAtStart)
+    void Prepare(bool mainAtStart, uint16_t eventsPort = 0)
     {
         testsupport::WriteFileBytes(user / "desk.scenario", std::string(kFuturesScenario) +
                                                             "price 102 bid 117.02 10\n"
@@ -1758,7 +1761,7 @@ struct WorkspaceDesk
         ASSERT_NE(port, 0);
         ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceOnExit(user));
         ASSERT_NO_FATAL_FAILURE(SwitchToolsOption(user, "Multi-Accounts", true));
-        ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port, 0, mainAtStart));
+        ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port, 0, mainAtStart, eventsPort));
     }
 };
 }
@@ -1873,6 +1876,42 @@ TEST(ProgramWorkspaceWindows, AMarketDepthWindowComesBackOnItsInstrumentWhereItW
     EXPECT_EQ(0, second.code) << second.out << second.err;
     EXPECT_EQ("", Messages(second)) << second.out;
     EXPECT_TRUE(Contains(second.out, "PLACE Market Depth - Bobl Future|" + place + "\n")) << second.out;
+}
+
+// With two accounts on two markets, a market depth window of the second
+// account's instrument names that market's instrument, not the one the first
+// session has under the same instrument id. A suite of its own, so a process
+// of its own.
+TEST(ProgramWorkspaceDepthAccounts, AMarketDepthWindowComesBackOnTheAccountItWasSavedWith)
+{
+    WorkspaceDesk desk;
+    ProgramUser& user = desk.user;
+    testsupport::WriteFileBytes(user / "second.scenario", "port 0\n"
+                                                          "text \"Second market\"\n"
+                                                          "user eve secret 21:2\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n"
+                                                          "instrument 102 SCHATZ \"Schatz Future\"\n"
+                                                          "group 7 Futures 101 102\n"
+                                                          "price 102 bid 98.02 30\n"
+                                                          "price 102 ask 98.07 40\n");
+    ScenarioServerProgram second(user / "second.scenario");
+    const uint16_t secondPort = second.WaitForPort();
+    ASSERT_NE(secondPort, 0);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare(false, secondPort));
+    const std::string workspace = (user / "Desk.ru8vws").string();
+    const std::string dialog = FreshScreenshot("zentry8_depth_accounts_prices_object_dialog.png");
+
+    const ProgramRun first = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        PlaceBoblPricesObject(dialog) +
+            "connect:Events;cell:8,2;pick:Events|Futures/Schatz Future|Price,Quantity|;command:32877;mode:trading;"
+            "text:2,2=117.02;text:8,2=98.02;file:" +
+            (user / "Day.ru8").string() + ";command:32897;cell:8,2;command:32910;depthrows:98.07;file:" + workspace +
+            ";command:32979;command:33111;exit");
+    ASSERT_TRUE(first.finished) << first.out << first.err;
+    EXPECT_EQ(0, first.code) << first.out << first.err;
+    EXPECT_EQ("", Messages(first)) << first.out;
+    EXPECT_TRUE(Contains(first.out, "DEPTH Market Depth - Schatz Future|98.07 shown\n")) << first.out;
 }
 
 // A trader on the example market (the scenario file a person starts the
