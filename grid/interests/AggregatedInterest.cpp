@@ -113,6 +113,11 @@ CAggregatedInterest::CAggregatedInterest(CInterestContext* context, gridmodel::C
     CollectCumulativePositions();
 }
 
+CAggregatedInterest::CAggregatedInterest(CInterestContext* context)
+    : CLinkedSourcedInterest(kAggregatedInterestId, context)
+{
+}
+
 CAggregatedInterest::CAggregatedInterest(CInterestContext* context, IInstrumentSourceRegistry& registry)
     : CLinkedSourcedInterest(kAggregatedInterestId, context, registry)
 {

@@ -100,7 +100,9 @@ public:
     CAggregatedInterest(CInterestContext* context, gridmodel::CGXGridCore* grid, ROWCOL top, ROWCOL left,
                         int32_t firstLevel, int32_t lastLevel, const CBidAskFieldsList& fields, int32_t accountId,
                         const CInstLocator& locator, bool dynamic);
-    // For loading (the grid-object factory).
+    // For loading, with the process-wide registry (the market depth window)
+    // or the document's (the grid-object factory).
+    explicit CAggregatedInterest(CInterestContext* context);
     CAggregatedInterest(CInterestContext* context, IInstrumentSourceRegistry& registry);
     // Depth count, fields, options and the dynamic flag; not registered.
     CAggregatedInterest(const CAggregatedInterest& other);

@@ -533,32 +533,33 @@ void CMarketDepth::Load(const CPersistableDetails& details)
         if (!GetSaveFavourite())
             return;
         CInterestContext* context = CInterestContext::GetProcessWide();
-        int32_t accountId = 0;
-        if (context && context->Sessions && !context->Sessions->GetSessions().empty())
-            accountId = context->Sessions->GetSessions().begin()->first;
+        // The saved object names the window's account: it is mapped to the
+        // user's accounts (and connected) as a workbook's objects are, so
+        // the window comes back on the account it was saved with, whichever
+        // sessions exist now, and fills once that account's session starts.
+        int32_t accountId = -1;
+        CInstLocator archived;
+        const bool read = ReadArchivedObject(details, static_cast<uint32_t>(version), context, accountId, archived);
         CInstLocator locator;
         if (!details.GetInstLocator(kInstLocatorKey, locator))
         {
-            const CPersistableValue* stored = details.FindValue(kPriceInterestArchiveKey);
-            if (!stored || stored->GetSize() == 0)
+            if (!read)
                 return;
-            platform::MemoryStream stream(stored->GetBytes());
-            platform::Archive archive(stream, platform::Archive::Mode::load);
-            CWorkbookAccountRelocator relocator(RelocationServices(context, this), 0);
-            CMarketDepthSerializationContext serialization(static_cast<uint32_t>(version));
-            CPricesInterest object(context);
-            if (!object.Serialize(relocator, nullptr, archive, serialization))
-                return;
-            locator = object.GetInstLocator();
-            accountId = object.GetAccountId();
+            locator = archived;
         }
+        // A record whose object names no account takes the account of the
+        // first session.
+        if (accountId < 0)
+            accountId = context && context->Sessions && !context->Sessions->GetSessions().empty()
+                            ? context->Sessions->GetSessions().begin()->first
+                            : 0;
         auto source = std::make_unique<CMarketDepthSource>(locator, accountId, context);
         source->SetPolicy(policy);
         m_source = std::move(source);
-        if (LoadLinkChannel(*m_view, details))
-            m_view->SetLocator(locator);
-        else
-            m_view->SetLocator(locator);
+        // The view shows the loaded instrument whether or not it follows a
+        // channel.
+        LoadLinkChannel(*m_view, details);
+        m_view->SetLocator(locator);
         // The window shows its content from now on; while it is being made
         // the making builds the grid object.
         m_persistName = kPersistName;
@@ -571,6 +572,44 @@ void CMarketDepth::Load(const CPersistableDetails& details)
     catch (const CSerializationContext::XIncompatibleVersion&)
     {
     }
+}
+
+bool CMarketDepth::ReadArchivedObject(const CPersistableDetails& details, uint32_t version,
+                                      CInterestContext* context, int32_t& accountId, CInstLocator& locator)
+{
+    const CPersistableValue* stored = details.FindValue(kPriceInterestArchiveKey);
+    if (!stored || stored->GetSize() == 0)
+        return false;
+    std::unique_ptr<IAccountRelocator> relocator;
+    if (HasWorkbookServices())
+        relocator = GetWorkbookServices().CreateAccountRelocator(0);
+    else
+        relocator = std::make_unique<CWorkbookAccountRelocator>(RelocationServices(context, this), 0);
+    // The archive holds the object of the view the window was saved in.
+    const auto read = [&](auto&& object) {
+        try
+        {
+            platform::MemoryStream stream(stored->GetBytes());
+            platform::Archive archive(stream, platform::Archive::Mode::load);
+            CMarketDepthSerializationContext serialization(version);
+            if (!object.Serialize(*relocator, nullptr, archive, serialization))
+                return false;
+            // The read source names its account and instrument once resolved.
+            object.GetSubscriber().ResolveNow();
+        }
+        catch (const platform::ArchiveError&)
+        {
+            return false;
+        }
+        catch (const CSerializationContext::XIncompatibleVersion&)
+        {
+            return false;
+        }
+        locator = object.GetInstLocator();
+        accountId = object.GetAccountId();
+        return true;
+    };
+    return (m_viewMode == kAggregatedView && read(CAggregatedInterest(context))) || read(CPricesInterest(context));
 }
 
 CMarketDepth* CreateMarketDepth(CMwiMarshaller* marshaller, CKBShortcutMapper* mapper, QWidget* parent,

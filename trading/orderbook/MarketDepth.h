@@ -40,6 +40,7 @@
 #include "trading/orderbook/MarketDepthSource.h"
 
 class CDynamicInstLinkRegistry;
+struct CInterestContext;
 class CGridDispObj;
 class CKBShortcutMapper;
 class CMarketDepthView;
@@ -169,6 +170,11 @@ private:
     void LayoutChildren();
     void RemoveGridObject();
     void BuildGridObject();
+    // Reads the saved grid object of the details: its account (mapped to
+    // the user's, -1 for none) and its instrument; false when there is none
+    // or it cannot be read.
+    bool ReadArchivedObject(const CPersistableDetails& details, uint32_t version, CInterestContext* context,
+                            int32_t& accountId, CInstLocator& locator);
 
     CKBShortcutMapper* m_mapper;
     QWidget* m_client = nullptr;

@@ -1871,17 +1871,22 @@ TEST(ProgramWorkspaceWindows, AMarketDepthWindowComesBackOnItsInstrumentWhereItW
     ASSERT_TRUE(Contains(first.out, "PLACE Market Depth - Bobl Future|" + place + "\n")) << first.out;
 
     const ProgramRun second = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-                                         login + "text:2,2=117.02;sleep:500;places;exit");
+                                         login + "text:2,2=117.02;depthrows:117.05;places;exit");
     ASSERT_TRUE(second.finished) << second.out << second.err;
     EXPECT_EQ(0, second.code) << second.out << second.err;
     EXPECT_EQ("", Messages(second)) << second.out;
     EXPECT_TRUE(Contains(second.out, "PLACE Market Depth - Bobl Future|" + place + "\n")) << second.out;
+    // Its grid shows the instrument's levels once the account's session is
+    // there.
+    EXPECT_TRUE(Contains(second.out, "DEPTH Market Depth - Bobl Future|117.05 shown\n")) << second.out;
+    EXPECT_TRUE(Contains(second.out, "|117.02|")) << second.out;
 }
 
 // With two accounts on two markets, a market depth window of the second
-// account's instrument names that market's instrument, not the one the first
-// session has under the same instrument id. A suite of its own, so a process
-// of its own.
+// account's instrument comes back on that account, whichever session comes
+// first: its caption names that market's instrument and its grid shows that
+// market's levels, not those the other market has under the same instrument
+// id. A suite of its own, so a process of its own.
 TEST(ProgramWorkspaceDepthAccounts, AMarketDepthWindowComesBackOnTheAccountItWasSavedWith)
 {
     WorkspaceDesk desk;
@@ -1901,9 +1906,10 @@ TEST(ProgramWorkspaceDepthAccounts, AMarketDepthWindowComesBackOnTheAccountItWas
     const std::string workspace = (user / "Desk.ru8vws").string();
     const std::string dialog = FreshScreenshot("zentry8_depth_accounts_prices_object_dialog.png");
 
+    const std::string empty = (user / "Empty.ru8").string();
     const ProgramRun first = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-        PlaceBoblPricesObject(dialog) +
+        "saveas:" + empty + ";" + PlaceBoblPricesObject(dialog) +
             "connect:Events;cell:8,2;pick:Events|Futures/Schatz Future|Price,Quantity|;command:32877;mode:trading;"
             "text:2,2=117.02;text:8,2=98.02;file:" +
             (user / "Day.ru8").string() + ";command:32897;cell:8,2;command:32910;depthrows:98.07;file:" + workspace +
@@ -1912,6 +1918,30 @@ TEST(ProgramWorkspaceDepthAccounts, AMarketDepthWindowComesBackOnTheAccountItWas
     EXPECT_EQ(0, first.code) << first.out << first.err;
     EXPECT_EQ("", Messages(first)) << first.out;
     EXPECT_TRUE(Contains(first.out, "DEPTH Market Depth - Schatz Future|98.07 shown\n")) << first.out;
+
+    // The workbook connects both accounts as it opens; then the workbook
+    // without objects takes its place, and the exit saves the workspace.
+    const ProgramRun again = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                        "text:2,2=117.02;text:8,2=98.02;depthrows:98.07;open:" + empty + ";exit");
+    ASSERT_TRUE(again.finished) << again.out << again.err;
+    EXPECT_EQ(0, again.code) << again.out << again.err;
+    EXPECT_EQ("Replace current frame?|Open the workbook in this frame, replacing the workbook it shows?\n",
+              Messages(again))
+        << again.out;
+    EXPECT_TRUE(Contains(again.out, "DEPTH Market Depth - Schatz Future|98.07 shown\n")) << again.out;
+    EXPECT_TRUE(Contains(again.out, "|98.02|")) << again.out;
+    EXPECT_FALSE(Contains(again.out, "|117.02|")) << again.out;
+    ASSERT_TRUE(Contains(again.out, "OPENED " + empty + " ok\n")) << again.out;
+
+    // Nothing else connects the window's account: it has no session when
+    // the window comes back, and the window's grid fills once it has.
+    const ProgramRun alone = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                        "depthrows:98.07;main;exit");
+    ASSERT_TRUE(alone.finished) << alone.out << alone.err;
+    EXPECT_EQ(0, alone.code) << alone.out << alone.err;
+    EXPECT_EQ("", Messages(alone)) << alone.out;
+    EXPECT_TRUE(Contains(alone.out, "MAIN Empty.ru8 - Zentry\n")) << alone.out;
+    EXPECT_TRUE(Contains(alone.out, "DEPTH Market Depth - Schatz Future|98.07 shown\n")) << alone.out;
 }
 
 // A trader on the example market (the scenario file a person starts the

@@ -463,6 +463,8 @@ TEST_F(MarketDepthSession, SavedDetailsReopenTheWindowWithItsViewZoomChannelAndC
     }
     ASSERT_NE(window->GetSource(), nullptr);
     EXPECT_EQ(window->GetSource()->GetLocator(), kPricedInstrument);
+    // The account is the one the saved aggregated object names.
+    EXPECT_EQ(window->GetSource()->GetAccountId(), kAccount);
     EXPECT_EQ(window->GetCurrentViewMode(), CMarketDepth::kAggregatedView);
     EXPECT_NE(dynamic_cast<CAggregatedInterest*>(window->GetGridObject()), nullptr);
     EXPECT_EQ(window->GetView()->GetZoom(), 150);
@@ -579,6 +581,7 @@ TEST_F(MarketDepthSession, UnreadableOrOlderRecordsLoadWhatTheyCan)
         if (c.loads)
         {
             EXPECT_EQ(window->GetSource()->GetLocator(), kPricedInstrument);
+            EXPECT_EQ(window->GetSource()->GetAccountId(), kAccount);
             EXPECT_EQ(Caption(*window).rfind(L"Market Depth - A10", 0), 0u);
         }
         else
