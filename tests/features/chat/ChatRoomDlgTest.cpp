@@ -310,6 +310,83 @@ TEST_F(RoomWindow, TheFilterEditorKnowsTheValuesOfTheMessagesHeldOnly)
     EXPECT_EQ(editor->GetKnownValues(L"From")->size(), 1u) << "one sender";
 }
 
+// A stranger's XML messages may each name hundreds of attributes of their own.
+// What the window thread does for each arrival, and for the oldest message it
+// prunes, grows with the names of that message, not with those of every
+// message held: with names only that message carries, and with names shared
+// with the next message, so that the pruned names lie between names kept.
+TEST_F(RoomWindow, AStrangersManyAttributeNamesCostInProportionToTheNames)
+{
+    peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
+    nsChat::CChatRoomDlg& window = Open();
+    auto* editor = dynamic_cast<nsChat::CSingleAttributeFilterGUI*>(&window.GetFilterEditor());
+    ASSERT_NE(editor, nullptr);
+    auto* names = qobject_cast<QComboBox*>(editor->GetDlgItem(nsChat::CSingleAttributeFilterGUI::kAttributeId));
+    ASSERT_NE(names, nullptr);
+    struct Case
+    {
+        const char* what;
+        const wchar_t* filterAttribute;
+        bool shared;
+    };
+    int32_t lastId = 1000;
+    const auto push = [&](const Case& c, int count) {
+        const int32_t id = ++lastId;
+        std::wstring text = L"<MESSAGE>";
+        for (int i = 0; i < count; ++i)
+        {
+            const bool own = !c.shared || i % 2 == 0;
+            text += L"<ATTRIBUTE Name=\"" + std::wstring(own ? L"o" : L"p") + std::to_wstring(own ? id : id / 2) +
+                    L"." + std::to_wstring(i) + L"\" Value=\"v\"/>";
+        }
+        text += L"<BODY>b</BODY></MESSAGE>";
+        auto message = CorePackageTypes::AdoptPackage(new CChat2Record(Message(id, 1, 13, text)));
+        message->SetOwnerWord(kChatId);
+        collection->OnPackage(*message);
+    };
+    const Case cases[] = {
+        {"own names, nothing shown", L"Nowhere", false},
+        {"names shared with the next message, nothing shown", L"Nowhere", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        editor->OnAttributeText(c.filterAttribute);
+        window.RefillList();
+        const auto arrivalsOf = [&](int count) {
+            for (int i = 0; i < 150; ++i)
+                push(c, count);
+            const double start = testsupport::ThreadProcessorSeconds();
+            for (int i = 0; i < 20; ++i)
+                push(c, count);
+            return testsupport::ThreadProcessorSeconds() - start;
+        };
+        EXPECT_LT(testsupport::CostRatioOfSizes(arrivalsOf, 50, 200), 8.0);
+        ASSERT_EQ(window.GetMessageCount(), 150u);
+        // The names offered are those of the messages held, in the order seen.
+        // A pair's names stay where the first of the pair, pruned, put them.
+        std::vector<std::wstring> held;
+        const auto hold = [&held](const wchar_t* kind, int32_t number, int i) {
+            held.push_back(kind + std::to_wstring(number) + L"." + std::to_wstring(i));
+        };
+        const int32_t oldest = lastId - 149;
+        if (c.shared && oldest % 2 != 0)
+            for (int i = 1; i < 200; i += 2)
+                hold(L"p", oldest / 2, i);
+        for (int32_t id = oldest; id <= lastId; ++id)
+            for (int i = 0; i < 200; ++i)
+                if (!c.shared || i % 2 == 0)
+                    hold(L"o", id, i);
+                else if (id % 2 == 0)
+                    hold(L"p", id / 2, i);
+        std::vector<std::wstring> offered;
+        for (int row = 0; row < names->count(); ++row)
+            offered.push_back(names->itemText(row).toStdWString());
+        EXPECT_EQ(editor->GetKnownNames(), held);
+        EXPECT_EQ(offered, held);
+    }
+}
+
 TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)
 {
     nsChat::CChatRoomDlg& window = Open();
