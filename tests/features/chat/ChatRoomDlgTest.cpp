@@ -387,6 +387,50 @@ TEST_F(RoomWindow, AStrangersManyAttributeNamesCostInProportionToTheNames)
     }
 }
 
+// Each row of the message list has a cell in every column, and a column once
+// made stays until the list is filled again: a stranger's messages naming
+// ever new attributes must not make every later row cost more.
+TEST_F(RoomWindow, AStrangersFloodOfAttributeNamesLeavesLaterRowsNoDearer)
+{
+    peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
+    nsChat::CChatRoomDlg& window = Open();
+    CKXListCtrl& list = window.GetList();
+    int32_t lastId = 1000;
+    const auto push = [&](int32_t sender, const std::wstring& text) {
+        auto message = CorePackageTypes::AdoptPackage(new CChat2Record(Message(++lastId, 1, sender, text)));
+        message->SetOwnerWord(kChatId);
+        collection->OnPackage(*message);
+    };
+    const auto strangers = [&] {
+        std::wstring text = L"<MESSAGE>";
+        for (int i = 0; i < 10; ++i)
+            text += L"<ATTRIBUTE Name=\"n" + std::to_wstring(lastId + 1) + L"." + std::to_wstring(i) +
+                    L"\" Value=\"v\"/>";
+        push(13, text + L"<BODY>b</BODY></MESSAGE>");
+    };
+    const auto plainRowsAfter = [&](int flood) {
+        for (int i = 0; i < 150; ++i)
+            push(11, L"plain");
+        window.RefillList();
+        for (int i = 0; i < flood; ++i)
+            strangers();
+        const double start = testsupport::ThreadProcessorSeconds();
+        for (int i = 0; i < 20; ++i)
+            push(11, L"plain");
+        return testsupport::ThreadProcessorSeconds() - start;
+    };
+    EXPECT_LT(testsupport::CostRatioOfSizes(plainRowsAfter, 30, 120), 2.0);
+    EXPECT_EQ(list.GetItemCount(), 150);
+    for (const wchar_t* plain : {L"From", L"Company", L"Message", L"Received"})
+        EXPECT_GE(list.FindColumn(plain), 0) << plain;
+    EXPECT_EQ(list.GetColumnCount(), nsChat::CChatMessage::kMostColumns);
+    // A refill gives the columns to the names most messages held carry.
+    window.RefillList();
+    EXPECT_EQ(list.GetColumnCount(), nsChat::CChatMessage::kMostColumns);
+    for (const wchar_t* plain : {L"From", L"Company", L"Message", L"Received"})
+        EXPECT_GE(list.FindColumn(plain), 0) << plain;
+}
+
 TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)
 {
     nsChat::CChatRoomDlg& window = Open();
