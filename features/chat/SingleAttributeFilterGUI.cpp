@@ -39,6 +39,11 @@ bool CSingleAttributeFilterGUI::OnInitDialog()
         kind->setCurrentIndex(0);
         m_filter.SetMatchKind(MatchEquals);
     }
+    // The lists hold what the messages carry; text typed and confirmed with
+    // Enter only filters.
+    for (const int id : {kAttributeId, kValueId})
+        if (QComboBox* combo = Combo(id))
+            combo->setInsertPolicy(QComboBox::NoInsert);
     if (QComboBox* names = Combo(kAttributeId))
     {
         for (const std::wstring& name : m_names)

@@ -431,6 +431,26 @@ TEST_F(RoomWindow, AStrangersFloodOfAttributeNamesLeavesLaterRowsNoDearer)
         EXPECT_GE(list.FindColumn(plain), 0) << plain;
 }
 
+// The editor's attribute and value lists hold what the messages carry: a name
+// or value typed and confirmed with Enter filters, and joins neither list.
+TEST_F(RoomWindow, TextTypedIntoTheFilterEditorFiltersAndJoinsNoList)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    auto& editor = window.GetFilterEditor();
+    for (const int id : {nsChat::CSingleAttributeFilterGUI::kAttributeId, nsChat::CSingleAttributeFilterGUI::kValueId})
+    {
+        auto* combo = qobject_cast<QComboBox*>(editor.GetDlgItem(id));
+        ASSERT_NE(combo, nullptr);
+        const int count = combo->count();
+        testsupport::TypeInto(*combo, id == nsChat::CSingleAttributeFilterGUI::kAttributeId ? QStringLiteral("Desk")
+                                                                                             : QStringLiteral("north"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(combo->count(), count) << id;
+    }
+    EXPECT_EQ(window.GetFilter().GetAttribute(), L"Desk");
+    EXPECT_EQ(window.GetFilter().GetValue(), L"north");
+}
+
 TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)
 {
     nsChat::CChatRoomDlg& window = Open();
