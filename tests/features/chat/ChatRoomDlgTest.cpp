@@ -314,7 +314,9 @@ TEST_F(RoomWindow, TheFilterEditorKnowsTheValuesOfTheMessagesHeldOnly)
 // What the window thread does for each arrival, and for the oldest message it
 // prunes, grows with the names of that message, not with those of every
 // message held: with names only that message carries, and with names shared
-// with the next message, so that the pruned names lie between names kept.
+// with the next message, so that the pruned names lie between names kept;
+// with the list showing none of them (the filter editor's work alone) and
+// every one (its rows and columns too).
 TEST_F(RoomWindow, AStrangersManyAttributeNamesCostInProportionToTheNames)
 {
     peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
@@ -347,6 +349,7 @@ TEST_F(RoomWindow, AStrangersManyAttributeNamesCostInProportionToTheNames)
     const Case cases[] = {
         {"own names, nothing shown", L"Nowhere", false},
         {"names shared with the next message, nothing shown", L"Nowhere", true},
+        {"own names, every message shown", L"", false},
     };
     for (const Case& c : cases)
     {
