@@ -470,8 +470,12 @@ bool CChatRoomDlg::LoadHistory(const std::list<CChat2Record>& messages)
         if (!m_index.emplace(made->GetMessageId(), std::move(made)).second)
             continue;
         m_arrivals.push_back(&item);
-        m_editor->AddMessageAttributes(item);
     }
+    // What the next arrival would prune goes before any of it is offered or
+    // shown: a history longer than the window keeps costs its messages only.
+    PruneMessages();
+    for (const CChatMessage* item : m_arrivals)
+        m_editor->AddMessageAttributes(*item);
     RefillList();
     if (m_list.GetItemCount() > 0)
         m_list.scrollTo(m_list.Model()->index(m_list.GetItemCount() - 1, 0));

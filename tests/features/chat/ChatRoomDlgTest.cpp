@@ -454,6 +454,40 @@ TEST_F(RoomWindow, TextTypedIntoTheFilterEditorFiltersAndJoinsNoList)
     EXPECT_EQ(window.GetFilter().GetValue(), L"north");
 }
 
+// A history answer longer than the window keeps costs in proportion to its
+// messages: the window keeps the newest the pruning of arrivals keeps, and
+// the next arrival has only the oldest of them to prune.
+TEST_F(RoomWindow, AHistoryLongerThanTheWindowKeepsCostsInProportionToItsMessages)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    // Newest first: the oldest rows are the last.
+    window.SortByColumn(L"Received");
+    window.SortByColumn(L"Received");
+    int32_t lastId = 1000;
+    const auto loadAndArrive = [&](int length) {
+        std::list<CChat2Record> history;
+        for (int i = 0; i < length; ++i)
+            history.push_back(Message(++lastId, 1, 11, L"said " + std::to_wstring(lastId)));
+        auto arrival = CorePackageTypes::AdoptPackage(new CChat2Record(Message(++lastId, 1, 12, L"new")));
+        arrival->SetOwnerWord(kChatId);
+        const double start = testsupport::ThreadProcessorSeconds();
+        EXPECT_TRUE(window.LoadHistory(history));
+        collection->OnPackage(*arrival);
+        return testsupport::ThreadProcessorSeconds() - start;
+    };
+    EXPECT_LT(testsupport::CostRatioOfSizes(loadAndArrive, 2000, 8000), 5.0);
+    EXPECT_EQ(window.GetMessageCount(), 150u);
+    EXPECT_EQ(window.GetList().GetItemCount(), 150);
+    // The newest of the history stay, with the arrival.
+    auto* editor = dynamic_cast<nsChat::CSingleAttributeFilterGUI*>(&window.GetFilterEditor());
+    ASSERT_NE(editor, nullptr);
+    const std::vector<std::wstring>* said = editor->GetKnownValues(L"Message");
+    ASSERT_NE(said, nullptr);
+    ASSERT_EQ(said->size(), 150u);
+    EXPECT_EQ(said->front(), L"said " + std::to_wstring(lastId - 149));
+    EXPECT_EQ(said->back(), L"new");
+}
+
 TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)
 {
     nsChat::CChatRoomDlg& window = Open();
