@@ -214,8 +214,13 @@ int CChatMessage::AddRow(CKXListCtrl& list, int row)
     if (made < 0)
         return made;
     for (; written < m_names.size(); ++written)
-        list.SetItemInColumn(made, gui::LVIF_TEXT, m_values.at(m_names[written]), -1, 0, 0, 0, m_names[written],
-                             gui::LVCFMT_LEFT, kColumnWidth);
+    {
+        const std::wstring& name = m_names[written];
+        if (list.GetColumnCount() >= kMostColumns && list.FindColumn(name) < 0)
+            continue;
+        list.SetItemInColumn(made, gui::LVIF_TEXT, m_values.at(name), -1, 0, 0, 0, name, gui::LVCFMT_LEFT,
+                             kColumnWidth);
+    }
     m_row = made;
     return made;
 }

@@ -42,6 +42,10 @@ public:
     static constexpr COLORREF kDisconnectedText = 0x808080;
     static constexpr const wchar_t* kMore = L"[more...]";
     static constexpr int kColumnWidth = 80;
+    // Every row has a cell in every column of the list, and a column stays
+    // until the list is filled again: names beyond this many columns get
+    // none (the message's details still show them).
+    static constexpr int kMostColumns = 64;
 
     CChatMessage(const CChatSettings& settings, const CUserReg& users, const CChat2Record& record);
     CChatMessage(const CChatMessage& other);
@@ -64,7 +68,8 @@ public:
     const std::vector<std::wstring>& GetAttributeNames() const noexcept { return m_names; }
     // The values for the names in order, joined by tabs (empty when absent).
     std::wstring GetRowText(const std::vector<std::wstring>& columns) const;
-    // Inserts the item as a row at the index; returns the row.
+    // Inserts the item as a row at the index, making the columns it lacks
+    // while the list has fewer than kMostColumns; returns the row.
     int AddRow(CKXListCtrl& list, int row);
 
     const CChat2Record& GetRecord() const noexcept { return m_record; }

@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <numeric>
+#include <unordered_map>
 
 namespace
 {
@@ -468,8 +470,12 @@ bool CChatRoomDlg::LoadHistory(const std::list<CChat2Record>& messages)
         if (!m_index.emplace(made->GetMessageId(), std::move(made)).second)
             continue;
         m_arrivals.push_back(&item);
-        m_editor->AddMessageAttributes(item);
     }
+    // What the next arrival would prune goes before any of it is offered or
+    // shown: a history longer than the window keeps costs its messages only.
+    PruneMessages();
+    for (const CChatMessage* item : m_arrivals)
+        m_editor->AddMessageAttributes(*item);
     RefillList();
     if (m_list.GetItemCount() > 0)
         m_list.scrollTo(m_list.Model()->index(m_list.GetItemCount() - 1, 0));
@@ -524,6 +530,7 @@ int CChatRoomDlg::RefillList()
             if (m_filter.Matches(*item))
                 shown.push_back(item.get());
         std::sort(shown.begin(), shown.end(), CChatMessageLess(m_sortAttribute, m_ascending));
+        MakeMostCarriedColumns(shown);
         for (CChatMessage* item : shown)
         {
             m_manager.HighlightByAge(*item);
@@ -545,6 +552,31 @@ int CChatRoomDlg::RefillList()
     }
     m_list.SetRedraw(true);
     return added;
+}
+
+void CChatRoomDlg::MakeMostCarriedColumns(const std::vector<CChatMessage*>& rows)
+{
+    std::unordered_map<std::wstring, size_t> carriers;
+    std::vector<std::pair<const std::wstring*, size_t*>> named;
+    for (const CChatMessage* row : rows)
+        for (const std::wstring& name : row->GetAttributeNames())
+        {
+            const auto [entry, first] = carriers.try_emplace(name, 0);
+            if (first)
+                named.emplace_back(&entry->first, &entry->second);
+            ++entry->second;
+        }
+    const auto most = static_cast<size_t>(CChatMessage::kMostColumns);
+    if (named.size() <= most)
+        return;
+    std::vector<size_t> chosen(named.size());
+    std::iota(chosen.begin(), chosen.end(), size_t{0});
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [&named](size_t a, size_t b) { return *named[a].second > *named[b].second; });
+    chosen.resize(most);
+    std::sort(chosen.begin(), chosen.end());
+    for (const size_t index : chosen)
+        m_list.AddColumn(*named[index].first, gui::LVCFMT_LEFT, CChatMessage::kColumnWidth);
 }
 
 void CChatRoomDlg::SortByColumn(const std::wstring& name)

@@ -39,6 +39,11 @@ bool CSingleAttributeFilterGUI::OnInitDialog()
         kind->setCurrentIndex(0);
         m_filter.SetMatchKind(MatchEquals);
     }
+    // The lists hold what the messages carry; text typed and confirmed with
+    // Enter only filters.
+    for (const int id : {kAttributeId, kValueId})
+        if (QComboBox* combo = Combo(id))
+            combo->setInsertPolicy(QComboBox::NoInsert);
     if (QComboBox* names = Combo(kAttributeId))
     {
         for (const std::wstring& name : m_names)
@@ -193,6 +198,7 @@ void CSingleAttributeFilterGUI::AddMessageAttributes(const CChatMessage& message
 
 void CSingleAttributeFilterGUI::RemoveMessageAttributes(const CChatMessage& message)
 {
+    std::unordered_set<std::wstring> gone;
     for (const std::wstring& name : message.GetAttributeNames())
     {
         const auto known = m_known.find(name);
@@ -212,10 +218,59 @@ void CSingleAttributeFilterGUI::RemoveMessageAttributes(const CChatMessage& mess
         if (--attribute.messages == 0)
         {
             m_known.erase(known);
-            m_names.erase(std::find(m_names.begin(), m_names.end(), name));
-            RemoveListEntry(kAttributeId, name);
+            gone.insert(name);
         }
     }
+    if (!gone.empty())
+        RemoveNames(gone);
+}
+
+void CSingleAttributeFilterGUI::RemoveNames(const std::unordered_set<std::wstring>& gone)
+{
+    // One pass over the names held, however many went: a message of many
+    // names costs no search among all the names of the other messages.
+    const auto isGone = [&gone](const std::wstring& name) { return gone.count(name) != 0; };
+    QComboBox* combo = Combo(kAttributeId);
+    if (!combo)
+    {
+        std::erase_if(m_names, isGone);
+        return;
+    }
+    const bool filling = m_filling;
+    m_filling = true;
+    const QString shown = combo->currentText();
+    // The list shows the names in order: the runs of gone names are cut out
+    // of it, from the last, while they are few; many are cheaper rebuilt.
+    std::vector<std::pair<int, int>> runs;
+    const bool inStep = static_cast<size_t>(combo->count()) == m_names.size();
+    for (size_t end = m_names.size(); inStep && end > 0 && runs.size() <= kMostRunsCut;)
+    {
+        if (!isGone(m_names[end - 1]))
+        {
+            --end;
+            continue;
+        }
+        size_t begin = end - 1;
+        while (begin > 0 && isGone(m_names[begin - 1]))
+            --begin;
+        runs.emplace_back(static_cast<int>(begin), static_cast<int>(end - begin));
+        end = begin;
+    }
+    std::erase_if(m_names, isGone);
+    if (inStep && runs.size() <= kMostRunsCut)
+        for (const auto& [first, count] : runs)
+            combo->model()->removeRows(first, count);
+    else
+    {
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(m_names.size()));
+        for (const std::wstring& name : m_names)
+            names.push_back(gui::ToQString(name));
+        combo->clear();
+        combo->addItems(names);
+    }
+    combo->setEditText(shown);
+    m_filling = filling;
 }
 
 void CSingleAttributeFilterGUI::Load(const CPersistableDetails& details)

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QComboBox;
@@ -69,6 +70,13 @@ private:
     // Changes a combo box's list without the change counting as the user's.
     void AddListEntry(int id, const std::wstring& text);
     void RemoveListEntry(int id, const std::wstring& text);
+    // The names no held message carries any more leave the known names and
+    // the attribute list.
+    void RemoveNames(const std::unordered_set<std::wstring>& gone);
+
+    // Runs of gone names cut out of the attribute list one by one; beyond
+    // them the list is filled again.
+    static constexpr size_t kMostRunsCut = 4;
 
     CSingleAttributeFilter& m_filter;
     std::vector<std::wstring> m_names;

@@ -310,6 +310,184 @@ TEST_F(RoomWindow, TheFilterEditorKnowsTheValuesOfTheMessagesHeldOnly)
     EXPECT_EQ(editor->GetKnownValues(L"From")->size(), 1u) << "one sender";
 }
 
+// A stranger's XML messages may each name hundreds of attributes of their own.
+// What the window thread does for each arrival, and for the oldest message it
+// prunes, grows with the names of that message, not with those of every
+// message held: with names only that message carries, and with names shared
+// with the next message, so that the pruned names lie between names kept;
+// with the list showing none of them (the filter editor's work alone) and
+// every one (its rows and columns too).
+TEST_F(RoomWindow, AStrangersManyAttributeNamesCostInProportionToTheNames)
+{
+    peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
+    nsChat::CChatRoomDlg& window = Open();
+    auto* editor = dynamic_cast<nsChat::CSingleAttributeFilterGUI*>(&window.GetFilterEditor());
+    ASSERT_NE(editor, nullptr);
+    auto* names = qobject_cast<QComboBox*>(editor->GetDlgItem(nsChat::CSingleAttributeFilterGUI::kAttributeId));
+    ASSERT_NE(names, nullptr);
+    struct Case
+    {
+        const char* what;
+        const wchar_t* filterAttribute;
+        bool shared;
+    };
+    int32_t lastId = 1000;
+    const auto push = [&](const Case& c, int count) {
+        const int32_t id = ++lastId;
+        std::wstring text = L"<MESSAGE>";
+        for (int i = 0; i < count; ++i)
+        {
+            const bool own = !c.shared || i % 2 == 0;
+            text += L"<ATTRIBUTE Name=\"" + std::wstring(own ? L"o" : L"p") + std::to_wstring(own ? id : id / 2) +
+                    L"." + std::to_wstring(i) + L"\" Value=\"v\"/>";
+        }
+        text += L"<BODY>b</BODY></MESSAGE>";
+        auto message = CorePackageTypes::AdoptPackage(new CChat2Record(Message(id, 1, 13, text)));
+        message->SetOwnerWord(kChatId);
+        collection->OnPackage(*message);
+    };
+    const Case cases[] = {
+        {"own names, nothing shown", L"Nowhere", false},
+        {"names shared with the next message, nothing shown", L"Nowhere", true},
+        {"own names, every message shown", L"", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        editor->OnAttributeText(c.filterAttribute);
+        window.RefillList();
+        const auto arrivalsOf = [&](int count) {
+            for (int i = 0; i < 150; ++i)
+                push(c, count);
+            const double start = testsupport::ThreadProcessorSeconds();
+            for (int i = 0; i < 20; ++i)
+                push(c, count);
+            return testsupport::ThreadProcessorSeconds() - start;
+        };
+        EXPECT_LT(testsupport::CostRatioOfSizes(arrivalsOf, 50, 200), 8.0);
+        ASSERT_EQ(window.GetMessageCount(), 150u);
+        // The names offered are those of the messages held, in the order seen.
+        // A pair's names stay where the first of the pair, pruned, put them.
+        std::vector<std::wstring> held;
+        const auto hold = [&held](const wchar_t* kind, int32_t number, int i) {
+            held.push_back(kind + std::to_wstring(number) + L"." + std::to_wstring(i));
+        };
+        const int32_t oldest = lastId - 149;
+        if (c.shared && oldest % 2 != 0)
+            for (int i = 1; i < 200; i += 2)
+                hold(L"p", oldest / 2, i);
+        for (int32_t id = oldest; id <= lastId; ++id)
+            for (int i = 0; i < 200; ++i)
+                if (!c.shared || i % 2 == 0)
+                    hold(L"o", id, i);
+                else if (id % 2 == 0)
+                    hold(L"p", id / 2, i);
+        std::vector<std::wstring> offered;
+        for (int row = 0; row < names->count(); ++row)
+            offered.push_back(names->itemText(row).toStdWString());
+        EXPECT_EQ(editor->GetKnownNames(), held);
+        EXPECT_EQ(offered, held);
+    }
+}
+
+// Each row of the message list has a cell in every column, and a column once
+// made stays until the list is filled again: a stranger's messages naming
+// ever new attributes must not make every later row cost more.
+TEST_F(RoomWindow, AStrangersFloodOfAttributeNamesLeavesLaterRowsNoDearer)
+{
+    peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
+    nsChat::CChatRoomDlg& window = Open();
+    CKXListCtrl& list = window.GetList();
+    int32_t lastId = 1000;
+    const auto push = [&](int32_t sender, const std::wstring& text) {
+        auto message = CorePackageTypes::AdoptPackage(new CChat2Record(Message(++lastId, 1, sender, text)));
+        message->SetOwnerWord(kChatId);
+        collection->OnPackage(*message);
+    };
+    const auto strangers = [&] {
+        std::wstring text = L"<MESSAGE>";
+        for (int i = 0; i < 10; ++i)
+            text += L"<ATTRIBUTE Name=\"n" + std::to_wstring(lastId + 1) + L"." + std::to_wstring(i) +
+                    L"\" Value=\"v\"/>";
+        push(13, text + L"<BODY>b</BODY></MESSAGE>");
+    };
+    const auto plainRowsAfter = [&](int flood) {
+        for (int i = 0; i < 150; ++i)
+            push(11, L"plain");
+        window.RefillList();
+        for (int i = 0; i < flood; ++i)
+            strangers();
+        const double start = testsupport::ThreadProcessorSeconds();
+        for (int i = 0; i < 20; ++i)
+            push(11, L"plain");
+        return testsupport::ThreadProcessorSeconds() - start;
+    };
+    EXPECT_LT(testsupport::CostRatioOfSizes(plainRowsAfter, 30, 120), 2.0);
+    EXPECT_EQ(list.GetItemCount(), 150);
+    for (const wchar_t* plain : {L"From", L"Company", L"Message", L"Received"})
+        EXPECT_GE(list.FindColumn(plain), 0) << plain;
+    EXPECT_EQ(list.GetColumnCount(), nsChat::CChatMessage::kMostColumns);
+    // A refill gives the columns to the names most messages held carry.
+    window.RefillList();
+    EXPECT_EQ(list.GetColumnCount(), nsChat::CChatMessage::kMostColumns);
+    for (const wchar_t* plain : {L"From", L"Company", L"Message", L"Received"})
+        EXPECT_GE(list.FindColumn(plain), 0) << plain;
+}
+
+// The editor's attribute and value lists hold what the messages carry: a name
+// or value typed and confirmed with Enter filters, and joins neither list.
+TEST_F(RoomWindow, TextTypedIntoTheFilterEditorFiltersAndJoinsNoList)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    auto& editor = window.GetFilterEditor();
+    for (const int id : {nsChat::CSingleAttributeFilterGUI::kAttributeId, nsChat::CSingleAttributeFilterGUI::kValueId})
+    {
+        auto* combo = qobject_cast<QComboBox*>(editor.GetDlgItem(id));
+        ASSERT_NE(combo, nullptr);
+        const int count = combo->count();
+        testsupport::TypeInto(*combo, id == nsChat::CSingleAttributeFilterGUI::kAttributeId ? QStringLiteral("Desk")
+                                                                                             : QStringLiteral("north"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(combo->count(), count) << id;
+    }
+    EXPECT_EQ(window.GetFilter().GetAttribute(), L"Desk");
+    EXPECT_EQ(window.GetFilter().GetValue(), L"north");
+}
+
+// A history answer longer than the window keeps costs in proportion to its
+// messages: the window keeps the newest the pruning of arrivals keeps, and
+// the next arrival has only the oldest of them to prune.
+TEST_F(RoomWindow, AHistoryLongerThanTheWindowKeepsCostsInProportionToItsMessages)
+{
+    nsChat::CChatRoomDlg& window = Open();
+    // Newest first: the oldest rows are the last.
+    window.SortByColumn(L"Received");
+    window.SortByColumn(L"Received");
+    int32_t lastId = 1000;
+    const auto loadAndArrive = [&](int length) {
+        std::list<CChat2Record> history;
+        for (int i = 0; i < length; ++i)
+            history.push_back(Message(++lastId, 1, 11, L"said " + std::to_wstring(lastId)));
+        auto arrival = CorePackageTypes::AdoptPackage(new CChat2Record(Message(++lastId, 1, 12, L"new")));
+        arrival->SetOwnerWord(kChatId);
+        const double start = testsupport::ThreadProcessorSeconds();
+        EXPECT_TRUE(window.LoadHistory(history));
+        collection->OnPackage(*arrival);
+        return testsupport::ThreadProcessorSeconds() - start;
+    };
+    EXPECT_LT(testsupport::CostRatioOfSizes(loadAndArrive, 2000, 8000), 5.0);
+    EXPECT_EQ(window.GetMessageCount(), 150u);
+    EXPECT_EQ(window.GetList().GetItemCount(), 150);
+    // The newest of the history stay, with the arrival.
+    auto* editor = dynamic_cast<nsChat::CSingleAttributeFilterGUI*>(&window.GetFilterEditor());
+    ASSERT_NE(editor, nullptr);
+    const std::vector<std::wstring>* said = editor->GetKnownValues(L"Message");
+    ASSERT_NE(said, nullptr);
+    ASSERT_EQ(said->size(), 150u);
+    EXPECT_EQ(said->front(), L"said " + std::to_wstring(lastId - 149));
+    EXPECT_EQ(said->back(), L"new");
+}
+
 TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)
 {
     nsChat::CChatRoomDlg& window = Open();
