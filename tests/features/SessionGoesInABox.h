@@ -18,6 +18,7 @@
 #include "grid/interests/GroupCtrlInterest.h"
 #include "grid/interests/InterestContext.h"
 #include "grid/objects/ZentryPrice.h"
+#include "packages/ModulePackageKinds.h"
 #include "packages/VRGatewayPackage.h"
 #include "packages/ZentryDisconnectCommand.h"
 #include "platform/threads/NestedLoop.h"
@@ -267,6 +268,9 @@ public:
         RegisterInstCollectionPackageKinds(packages);
         RegisterTradingStaticDataPackages(packages);
         RegisterMarketEventPackages(packages);
+        // The order tracking and history lists, as the program's module has
+        // them.
+        CorePackageTypes::RegisterModulePackageKinds(packages);
         for (testsupport::ScriptedTradingServer& server : servers)
         {
             testsupport::RegisterScenarioServerKinds(server);

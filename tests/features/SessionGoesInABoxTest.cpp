@@ -2,8 +2,8 @@
 // dialog: the price entry's and a price cell's crossing question, the market
 // events window's Delete question over two accounts, the trade dialog's
 // "Trade Failed", the per-instrument defaults' Clear question, order
-// management's instrument chooser, the manual deals' refusal and stored-terms
-// boxes, and the deal editor's questions.
+// management's instrument chooser, order tracking's query error, the manual
+// deals' refusal and stored-terms boxes, and the deal editor's questions.
 
 #include "tests/features/SessionGoesInABox.h"
 #include "platform/gui/DateTimeCtrl.h"
@@ -20,6 +20,8 @@
 #include "trading/priceentry/AttributesDefaults.h"
 #include "trading/dealentry/ManualDeal.h"
 #include "trading/dealentry/ManualSpreadDeal.h"
+#include "trading/ordermgmt/OrderTrackingDlg.h"
+#include "platform/time/SystemClock.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -229,6 +231,33 @@ void OrderManagementAddOrderChooser(SessionGoesInABox& test)
     EXPECT_TRUE(chose);
     EXPECT_EQ(test.priceEntries, 0);
     EXPECT_TRUE(test.Told(kGone)) << test.Boxes();
+}
+
+// The order tracking window lists the account's orders of the week; the
+// server refuses the next query and, while the window's "Error" box is open,
+// the account goes (a disconnect that comes while the query runs waits for
+// that box too: the query's wait handles no packages). Once the box closes
+// the window lists nothing of the account.
+void OrderTrackingQueryError(SessionGoesInABox& test)
+{
+    ASSERT_NO_FATAL_FAILURE(test.Start(0, "order 5 bid 101.20 5 00:00:01 57007\n"));
+    COrderTrackingDlg window(nullptr, nullptr, test.core->GetSessionCollection(), platform::GetSystemClock());
+    ASSERT_TRUE(window.CreateWindow());
+    window.Refresh();
+    ASSERT_EQ(window.GetList().GetItemCount(), 1) << test.Boxes();
+
+    test.servers[0].Script(L"GET ORDERS",
+                           sessiontest::Answer({}, testsupport::HandshakeAnswer{2, false, 0, 0, L"Not now."}));
+    test.prompter.whileAsked = [&test] { test.GoInBox(0); };
+    window.OnAccountChanged();
+    ASSERT_EQ(test.prompter.asked.size(), 1u) << test.Boxes();
+    EXPECT_EQ(test.prompter.asked[0].caption, L"Error");
+    EXPECT_EQ(test.prompter.asked[0].text, L"Not now.");
+    EXPECT_EQ(window.GetAccounts().GetCount(), 0);
+    EXPECT_EQ(window.GetSelectedSession(), nullptr);
+    EXPECT_EQ(window.GetList().GetItemCount(), 0);
+    EXPECT_TRUE(window.GetRecords().empty());
+    window.DestroyWindow();
 }
 
 // The user (the account logs in as Ann) may enter manual deals against Eve
@@ -632,6 +661,7 @@ const CFlow kFlows[] = {
     {"TradeDialogTradeFailed", TradeDialogTradeFailed},
     {"DefaultsClearQuestion", DefaultsClearQuestion},
     {"OrderManagementAddOrderChooser", OrderManagementAddOrderChooser},
+    {"OrderTrackingQueryError", OrderTrackingQueryError},
     {"ManualDealRetry", [](SessionGoesInABox& test) { ManualDealRetry(test, false); }},
     {"ManualDealRetryAfterAReconnect", [](SessionGoesInABox& test) { ManualDealRetry(test, true); }},
     {"ManualSpreadDealRetry", [](SessionGoesInABox& test) { ManualSpreadDealRetry(test, false); }},

@@ -105,7 +105,8 @@ protected:
                     L"Zentry", 3, store, packages, CClientConnectionParams::kClientVersion, manifests,
                     [this](CSessionLocator, const CServerLoginResponse&, CSessionContext&) {
                         return serializers ? serializers() : std::make_shared<CSerializerContainer>();
-                    });
+                    },
+                    connectionClock);
                 made->SetConnectionLog(&log);
                 manager = made.get();
                 return made;
@@ -203,6 +204,9 @@ public:
     FakeSessionFactory factory{parts};
     // The windows' side of prices given to the session (none by default).
     Zentry::ServerConnection::ISessionPriceWindows* priceWindows = nullptr;
+    // The clock of the connections' waits and time-outs instead of the real
+    // one, when set before MakeCore.
+    platform::IMonotonicClock* connectionClock = nullptr;
     // The serializers of each connection (none: an empty container).
     std::function<std::shared_ptr<CSerializerContainer>()> serializers;
     std::unique_ptr<CClientCore> core;

@@ -341,6 +341,20 @@ private:
         return true;
     }
 
+    // Whether a test queued an answer for the request: it goes before the
+    // responder's.
+    bool QueuedAnswerWaits(const CPackage& package, const CorePackageTypes::CTSCommand* command) const
+    {
+        std::lock_guard<std::mutex> guard(m_server.m_mutex);
+        if (command)
+        {
+            const auto queue = m_server.m_commandAnswers.find(command->Command);
+            return queue != m_server.m_commandAnswers.end() && !queue->second.empty();
+        }
+        const auto queue = m_server.m_packageAnswers.find(package.GetKey());
+        return queue != m_server.m_packageAnswers.end() && !queue->second.empty();
+    }
+
     // Answers a named command or a scripted kind; false when the connection
     // is to close.
     bool Answer(const CPackage& package)
@@ -351,7 +365,7 @@ private:
         bool scripted = command != nullptr;
         ScriptedAnswer answer;
         std::optional<ScriptedAnswer> responded;
-        if (m_server.m_responder)
+        if (m_server.m_responder && !QueuedAnswerWaits(package, command))
             responded = m_server.m_responder(m_userName, package);
         if (responded)
         {

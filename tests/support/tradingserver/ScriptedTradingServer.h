@@ -207,7 +207,8 @@ public:
     void ScriptAlways(const std::wstring& command, ScriptedAnswer answer);
     // The same for a package kind.
     void ScriptPackageAlways(CorePackageTypes::PackageKey key, ScriptedAnswer answer);
-    // Asked before the scripts; set before Start.
+    // Asked before the standing answers, and before the queued ones while
+    // none waits for the request; set before Start.
     void SetResponder(Responder responder);
 
     // Answers worked out from the request itself (a chat peer's rooms, users

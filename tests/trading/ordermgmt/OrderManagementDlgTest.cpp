@@ -2,7 +2,9 @@
 // server, whose pushed price inserts are the user's own orders: the plain
 // window's rows, status boxes, batches, persistence and delete command; the
 // single-instance window's hiding and menu; the linked window's channel,
-// title, menu and instrument; each window grabbed to a picture.
+// title, menu and instrument; each window grabbed to a picture. The order
+// tracking window asking the same server through the session's connector:
+// the rows it lists, and a refused or unanswered query.
 
 #include "tests/trading/deals/DealsTesting.h"
 
@@ -51,6 +53,10 @@
 #include "staticdata/tradingdb/ConnectorStaticDataQuerier.h"
 #include "trading/TradingModule.h"
 #include "trading/ordermgmt/OrderManagementDlg.h"
+#include "trading/ordermgmt/OrderTrackingDlg.h"
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -489,25 +495,198 @@ TEST_F(OrderWindowsWithHistory, TheWindowListsTheDaysFinishedOrdersOfTheServerBe
 
     // The period form, as the order tracking window asks: the states of
     // the server's day, from the start of the day to its end and from 09:15.
-    const auto statesOf = [this](int32_t company, const CSystemTime& from, const CSystemTime& to) {
+    // The server takes "GET ORDERS" only in its two forms: any other slot
+    // filled, or a period that is empty or the wrong way round, is refused.
+    const CSystemTime day = dealstest::At(0, 0);
+    const CSystemTime end = day + CSystemTimeSpan(1, 0, 0, 0, 0);
+    const auto periodCommand = [](int32_t company, const CSystemTime& from, const CSystemTime& to) {
         CorePackageTypes::CTSCommand command(L"GET ORDERS");
         command.IntegerArgs[0] = company;
         EXPECT_TRUE(platform::SystemTimeToVariantTime(from, command.DoubleArgs[0]));
         EXPECT_TRUE(platform::SystemTimeToVariantTime(to, command.DoubleArgs[1]));
+        return command;
+    };
+    const auto ask = [this](CorePackageTypes::CTSCommand command, std::wstring& text) {
         CConnectorStaticDataQuerier querier(session->GetConnectionMgr(), session->GetConnectorId());
         CorePackageTypes::CPackagePtr result;
-        std::wstring text;
-        EXPECT_TRUE(querier.QuerySingle(command, OrderTrackingTypes::COrderTrackingPackage::Key(), 120000, result, text))
-            << sessiontest::Narrow(text);
-        std::vector<int32_t> orders;
+        std::optional<std::vector<int32_t>> orders;
+        if (!querier.QuerySingle(command, OrderTrackingTypes::COrderTrackingPackage::Key(), 120000, result, text))
+            return orders;
+        orders.emplace();
         if (const auto* states = dynamic_cast<const OrderTrackingTypes::COrderTrackingPackage*>(result.get()))
             for (const auto& state : states->GetRecords())
-                orders.push_back(state.GetRecord().GetPriceLocator().GetOrderId().Get());
+                orders->push_back(state.GetRecord().GetPriceLocator().GetOrderId().Get());
         return orders;
     };
-    const CSystemTime day = dealstest::At(0, 0);
-    const CSystemTime end = day + CSystemTimeSpan(1, 0, 0, 0, 0);
+    const auto statesOf = [&](int32_t company, const CSystemTime& from, const CSystemTime& to) {
+        std::wstring text;
+        const auto orders = ask(periodCommand(company, from, to), text);
+        EXPECT_TRUE(orders) << sessiontest::Narrow(text);
+        return orders.value_or(std::vector<int32_t>{});
+    };
     EXPECT_EQ(statesOf(kOrderWindowCompany, day, end), (std::vector<int32_t>{1000, 1001, 1002, 1003}));
     EXPECT_EQ(statesOf(-1, dealstest::At(9, 15), end), (std::vector<int32_t>{1001, 1002, 1003}));
     EXPECT_TRUE(statesOf(2, day, end).empty());
+
+    const struct
+    {
+        const char* form;
+        std::function<void(CorePackageTypes::CTSCommand&)> change;
+    } malformed[] = {
+        {"a second integer", [](auto& command) { command.IntegerArgs[1] = 7; }},
+        {"a text", [](auto& command) { command.StringArgs[3] = L"ALL"; }},
+        {"a third double", [](auto& command) { command.DoubleArgs[2] = 1.0; }},
+        {"the period the wrong way round", [](auto& command) { std::swap(command.DoubleArgs[0], command.DoubleArgs[1]); }},
+        {"an empty period", [](auto& command) { command.DoubleArgs[1] = command.DoubleArgs[0]; }},
+        {"the history form with a double", [](auto& command) { command.StringArgs[0] = L"HISTORICAL QUERY"; }},
+    };
+    for (const auto& [form, change] : malformed)
+    {
+        CorePackageTypes::CTSCommand command = periodCommand(kOrderWindowCompany, day, end);
+        change(command);
+        std::wstring text;
+        EXPECT_FALSE(ask(command, text)) << form;
+        EXPECT_EQ(text, L"Invalid request.") << form;
+    }
+}
+
+namespace
+{
+// The order tracking window as the program makes it, asking through the
+// session's own connector, over the server's day of order states; its
+// filters dialog chooses the days around the server's day. The connections
+// wait on a clock of the test's, so that a query the server leaves
+// unanswered times out when the test says.
+class TrackingWindow : public OrderWindowsWithHistory
+{
+protected:
+    TrackingWindow() { connectionClock = &m_connectionClock; }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OrderWindowsWithHistory::SetUp());
+        m_window = std::make_unique<COrderTrackingDlg>(nullptr, nullptr, Sessions(), platform::GetSystemClock());
+        ASSERT_TRUE(m_window->CreateWindow());
+        m_window->SetFiltersRunner([this](QWidget*, int32_t, COrderTrackingFilter& filter) {
+            filter.periodKind = COrderTrackingFilter::kDateRange;
+            EXPECT_TRUE(platform::SystemTimeToVariantTime(m_from, filter.from));
+            EXPECT_TRUE(platform::SystemTimeToVariantTime(m_to, filter.to));
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            m_window->DestroyWindow();
+        m_window.reset();
+        // The connections go before the clock they wait on.
+        session.reset();
+        core.reset();
+    }
+    // The Filters button, whose dialog chooses the days from m_from to m_to.
+    void ClickFilters()
+    {
+        auto* button = qobject_cast<QAbstractButton*>(m_window->GetDlgItem(COrderTrackingDlg::kFiltersId));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+    // The texts of the rows in the columns Order ID, Last Action,
+    // Instrument, Bid/Ask, Price, Quantity and Insert Time.
+    std::vector<std::vector<std::wstring>> RowTexts()
+    {
+        std::vector<std::vector<std::wstring>> rows;
+        COrderListCtrl& list = m_window->GetList();
+        for (int row = 0; row < list.GetItemCount(); ++row)
+        {
+            std::vector<std::wstring> texts;
+            for (int column : {0, 1, 2, 3, 5, 6, 7})
+                texts.push_back(list.GetItemText(row, column));
+            rows.push_back(texts);
+        }
+        return rows;
+    }
+    size_t OrderQueries() const
+    {
+        size_t count = 0;
+        for (const auto& [command, first] : server.GetCommands())
+            count += command == L"GET ORDERS";
+        return count;
+    }
+
+    testsupport::FakeMonotonicClock m_connectionClock;
+    CSystemTime m_from = dealstest::At(0, 0) - CSystemTimeSpan(1, 0, 0, 0, 0);
+    CSystemTime m_to = dealstest::At(0, 0) + CSystemTimeSpan(2, 0, 0, 0, 0);
+    std::unique_ptr<COrderTrackingDlg> m_window;
+};
+
+using TrackingRows = std::vector<std::vector<std::wstring>>;
+}
+
+TEST_F(TrackingWindow, TheWindowListsTheOrderStatesTheServerAnswersForThePeriod)
+{
+    ASSERT_EQ(m_window->GetAccounts().GetCount(), 1);
+    EXPECT_EQ(OrderQueries(), 0u);
+    // Refresh asks for this week's states of the trader's own company: the
+    // server's day is long past.
+    m_window->Refresh();
+    ASSERT_EQ(OrderQueries(), 1u);
+    EXPECT_EQ(server.GetCommands().back().second, kOrderWindowCompany);
+    EXPECT_EQ(m_window->GetList().GetItemCount(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(ClickFilters());
+    EXPECT_TRUE(m_prompter.asked.empty()) << sessiontest::Narrow(m_prompter.asked.front().text);
+    ASSERT_EQ(OrderQueries(), 2u);
+    EXPECT_EQ(server.GetCommands().back().second, kOrderWindowCompany);
+    // Every state of the company's orders within the days, by order id.
+    EXPECT_EQ(RowTexts(), (TrackingRows{
+                              {L"1000", L"Cancelled", L"Bund Future", L"Bid", L"101.20", L"5", L"03/05/24 09:00:00"},
+                              {L"1001", L"Dealt", L"Bund Future", L"Ask", L"101.40", L"3", L"03/05/24 09:30:00"},
+                              {L"1002", L"Cancelled", L"Bobl Future", L"Bid", L"99.00", L"2", L"03/05/24 10:00:00"},
+                              {L"1003", L"Updated", L"Bund Future", L"Bid", L"101.10", L"4", L"03/05/24 10:30:00"},
+                          }));
+    EXPECT_EQ(m_window->GetList().GetNextItem(-1, gui::LVNI_SELECTED), 0);
+
+    // The days after the server's day hold no states.
+    m_from = dealstest::At(0, 0) + CSystemTimeSpan(1, 0, 0, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(ClickFilters());
+    EXPECT_TRUE(m_prompter.asked.empty());
+    EXPECT_EQ(OrderQueries(), 3u);
+    EXPECT_EQ(m_window->GetList().GetItemCount(), 0);
+    EXPECT_TRUE(m_window->GetRecords().empty());
+}
+
+// A refused query and one the server leaves unanswered: the window says so
+// and keeps the rows it had.
+TEST_F(TrackingWindow, AFailedQuerySaysSoAndKeepsTheRows)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickFilters());
+    const TrackingRows rows = RowTexts();
+    ASSERT_EQ(rows.size(), 4u);
+
+    testsupport::HandshakeAnswer refusal{2, false, 0, 0, L"Orders are not available now."};
+    server.Script(L"GET ORDERS", connectiontest::Answer({}, refusal));
+    ASSERT_NO_FATAL_FAILURE(ClickFilters());
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].text, L"Orders are not available now.");
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Error");
+    EXPECT_EQ(RowTexts(), rows);
+
+    // Unanswered: the connection's wait runs out.
+    server.Script(L"GET ORDERS", connectiontest::Answer({}, std::nullopt));
+    std::atomic<bool> returned = false;
+    std::thread waiting([this, &returned] {
+        const size_t asked = 3;
+        ASSERT_TRUE(server.WaitUntil([this] { return OrderQueries() == asked; }));
+        while (!returned)
+        {
+            ASSERT_TRUE(m_connectionClock.AwaitSleeper(m_connectionClock.WaitsBegun()));
+            m_connectionClock.Advance(120000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    ClickFilters();
+    returned = true;
+    waiting.join();
+    ASSERT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_EQ(m_prompter.asked[1].text, L"Unable to query orders from server.");
+    EXPECT_EQ(RowTexts(), rows);
 }

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cwchar>
 #include <functional>
 #include <map>
@@ -765,7 +766,10 @@ std::vector<OrderTrackingTypes::COrderTrackingRecord> ScenarioOrderStates(const 
     {
         const ScenarioDeal& o = entry.order;
         CZQRecord record;
-        record.SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(order++)));
+        // Each state is an order of its own, whose id survives amendments
+        // as its price id does not; here they are the same.
+        record.SetPriceLocator(CPriceLocator(CEngineId(kScenarioEngine), COrderId(order)));
+        record.SetPersistentOrderId(order++);
         record.SetInstLocator(CInstLocator(o.instrument, 0, 0, 0, 0));
         record.SetSide(o.side);
         record.SetBidAskPrice(o.side, CZQRecord::CPrice(o.numerator, o.denominator));
@@ -790,16 +794,36 @@ CPackagePtr OrderStatesPackage(const std::vector<OrderTrackingTypes::COrderTrack
     return package;
 }
 
-// "GET ORDERS": with "HISTORICAL QUERY" the finished orders of the company
-// (integer 1) and, unless it is 0, of the price owner (integer 2); else the
-// states of the company's orders (every company's for 0 or below) stamped
-// from the first double (a UTC date, inclusive) to the second (exclusive).
+// Whether the command leaves every argument slot from the given ones on at
+// its empty default.
+bool OtherSlotsEmpty(const CorePackageTypes::CTSCommand& command, size_t integers, size_t strings, size_t doubles)
+{
+    for (size_t slot = integers; slot < command.IntegerArgs.size(); ++slot)
+        if (command.IntegerArgs[slot] != 0)
+            return false;
+    for (size_t slot = strings; slot < command.StringArgs.size(); ++slot)
+        if (!command.StringArgs[slot].empty())
+            return false;
+    for (size_t slot = doubles; slot < command.DoubleArgs.size(); ++slot)
+        if (command.DoubleArgs[slot] != 0.0)
+            return false;
+    return true;
+}
+
+// "GET ORDERS" in one of its two forms, any other refused: with only
+// "HISTORICAL QUERY" (string 1) the finished orders of the company
+// (integer 1) and, unless it is 0, of the price owner (integer 2); with
+// only the company (integer 1) and a period, the states of the company's
+// orders (every company's for 0 or below) stamped from the first double (a
+// UTC date, inclusive) to the second (exclusive, after the first).
 ScriptedAnswer AnswerGetOrders(const CorePackageTypes::CTSCommand& command,
                                const std::vector<OrderTrackingTypes::COrderTrackingRecord>& states)
 {
     const int32_t company = command.IntegerArgs[0];
     if (command.StringArgs[0] == L"HISTORICAL QUERY")
     {
+        if (!OtherSlotsEmpty(command, 2, 1, 0))
+            return Refusal(L"Invalid request.");
         const int32_t owner = command.IntegerArgs[1];
         return Replies({OrderStatesPackage(states, [company, owner](const auto& state) {
             return state.GetStateCode() >= kFirstFinalState && state.GetRecord().GetCompanyId() == company &&
@@ -808,6 +832,8 @@ ScriptedAnswer AnswerGetOrders(const CorePackageTypes::CTSCommand& command,
     }
     const double from = command.DoubleArgs[0];
     const double to = command.DoubleArgs[1];
+    if (!OtherSlotsEmpty(command, 1, 0, 2) || !std::isfinite(from) || !std::isfinite(to) || !(from < to))
+        return Refusal(L"Invalid request.");
     return Replies({OrderStatesPackage(states, [company, from, to](const auto& state) {
         double stamp = 0;
         return (company <= 0 || state.GetRecord().GetCompanyId() == company) &&
