@@ -5,6 +5,7 @@
 #include "platform/network/SocketErrors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 using namespace platform;
@@ -75,6 +76,10 @@ int32_t CLowLevelConnectionImpl::WaitForNetworkEvent(long events, const IWaitHan
 {
     if (!m_socket)
         return ReceiveFailure;
+    // Bytes read ahead are readable now, without a look at the events: a
+    // stop ends the first wait after them (at most kReadAheadSize bytes on).
+    if ((events & FD_READ) && m_readAheadBegin < m_readAheadEnd)
+        return ReceivePackage;
     m_socket->SelectEvents(events | FD_CLOSE);
 
     const IWaitHandle* handles[3];
@@ -220,6 +225,36 @@ bool CLowLevelConnectionImpl::SendNumOfChars(const uint8_t* bytes, uint32_t leng
     return true;
 }
 
+uint32_t CLowLevelConnectionImpl::TakeReadAhead(uint8_t* bytes, uint32_t length) noexcept
+{
+    const uint32_t count = std::min(length, m_readAheadEnd - m_readAheadBegin);
+    if (count != 0)
+        std::memcpy(bytes, m_readAhead.get() + m_readAheadBegin, count);
+    m_readAheadBegin += count;
+    return count;
+}
+
+int CLowLevelConnectionImpl::ReadForReceive(uint8_t* bytes, uint32_t length)
+{
+    if (length >= kReadAheadSize)
+    {
+        const int read =
+            m_socket->Recv(bytes, static_cast<int>(std::min<uint32_t>(length, std::numeric_limits<int>::max())));
+        if (read > 0)
+            m_lastReceiveTime = Now();
+        return read;
+    }
+    if (!m_readAhead)
+        m_readAhead = std::make_unique<uint8_t[]>(kReadAheadSize);
+    const int read = m_socket->Recv(m_readAhead.get(), static_cast<int>(kReadAheadSize));
+    if (read <= 0)
+        return read;
+    m_lastReceiveTime = Now();
+    m_readAheadBegin = 0;
+    m_readAheadEnd = static_cast<uint32_t>(read);
+    return static_cast<int>(TakeReadAhead(bytes, length));
+}
+
 bool CLowLevelConnectionImpl::ReceiveNumOfChars(uint8_t* bytes, uint32_t length, uint32_t timeoutMs)
 {
     if (!m_socket)
@@ -232,11 +267,12 @@ bool CLowLevelConnectionImpl::ReceiveNumOfChars(uint8_t* bytes, uint32_t length,
         if (!m_socket)
             return false;
         const uint32_t expected = length - received;
-        const int chunk = static_cast<int>(std::min<uint32_t>(expected, std::numeric_limits<int>::max()));
-        const int read = m_socket->Recv(bytes + received, chunk);
+        // What was read ahead counts as one read.
+        const int read = m_readAheadBegin < m_readAheadEnd
+                             ? static_cast<int>(TakeReadAhead(bytes + received, expected))
+                             : ReadForReceive(bytes + received, expected);
         if (read > 0)
         {
-            m_lastReceiveTime = Now();
             received += static_cast<uint32_t>(read);
             if (received == length)
                 return true;
@@ -280,6 +316,11 @@ bool CLowLevelConnectionImpl::ReceiveAllPending(uint8_t* bytes, uint32_t capacit
         return false;
     if (capacity == 0)
         return true;
+    if (m_readAheadBegin < m_readAheadEnd)
+    {
+        count = TakeReadAhead(bytes, capacity);
+        return true;
+    }
     const int chunk = static_cast<int>(std::min<uint32_t>(capacity, std::numeric_limits<int>::max()));
     const int read = m_socket->Recv(bytes, chunk);
     if (read > 0)
@@ -302,4 +343,5 @@ void CLowLevelConnectionImpl::Close(const std::wstring& reason)
         return;
     m_lastError = reason;
     m_socket.reset();
+    m_readAheadBegin = m_readAheadEnd = 0;
 }

@@ -5,6 +5,12 @@
 // and the socket is closed. The times of the last send and the last receive
 // drive the keepalive of the connection above.
 //
+// A receive that wants less than a read-ahead's worth takes whatever waits on
+// the socket (up to kReadAheadSize) in one read and serves the following
+// receives and waits from it: a server's many small packages cost a share of
+// one read each, not two waits, two probes and three reads. A stop is seen by
+// the first wait after the bytes read ahead.
+//
 // Used by one connection thread; only the stop event is touched by others.
 
 #include "NetUtils/LowLevelConnection.h"
@@ -22,6 +28,8 @@ public:
     static constexpr uint32_t kMaxConnectSockets = 10;
     // The least time-out a send or receive that has to wait passes on.
     static constexpr uint32_t kMinimumWaitAllowance = 30000;
+    // The most bytes one read takes ahead of what a receive asked for.
+    static constexpr uint32_t kReadAheadSize = 0x10000;
 
     // The stop event is not owned (may be null: nothing stops the waits). A
     // valid socket given here becomes the connection's; an invalid one is
@@ -64,6 +72,12 @@ private:
     void ReportFailure(const std::wstring& text);
     void ReportReceiveFailure(const wchar_t* text, int lastCount, uint32_t expected, uint32_t timeoutMs);
     void RecordSend(uint32_t count) noexcept;
+    // Moves up to length read-ahead bytes to bytes; the count moved.
+    uint32_t TakeReadAhead(uint8_t* bytes, uint32_t length) noexcept;
+    // One read from the socket for a receive that still wants length bytes:
+    // the count it delivered to bytes, or the socket's result (0 or an
+    // error) when it delivered none.
+    int ReadForReceive(uint8_t* bytes, uint32_t length);
 
     std::function<void()> m_failureHandler;
     std::unique_ptr<CIPStreamSocket2> m_socket;
@@ -76,4 +90,7 @@ private:
     uint32_t m_lastSendTime;
     uint32_t m_lastReceiveTime;
     std::wstring m_lastError;
+    std::unique_ptr<uint8_t[]> m_readAhead;
+    uint32_t m_readAheadBegin = 0;
+    uint32_t m_readAheadEnd = 0;
 };

@@ -1,3 +1,4 @@
+#include "NetUtils/IPStreamSocket2.h"
 #include "NetUtils/LowLevelConnectionImpl.h"
 #include "platform/network/SocketErrors.h"
 #include "tests/support/FakeMonotonicClock.h"
@@ -7,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 
 #include <future>
 #include <thread>
@@ -129,6 +131,39 @@ TEST_F(LinkedPair, WaitResults)
     EXPECT_EQ(connection.GetLastError(), L"WaitForNetworkEvent: Connection closed.");
     EXPECT_FALSE(connection.IsConnected());
     EXPECT_EQ(connection.WaitForNetworkEvent(FD_READ, nullptr, 1000), ReceiveFailure) << "no socket";
+}
+
+// Many small pieces that arrived together are taken from the socket in one
+// read and served to the receives and waits that follow, in order, even
+// after the peer has gone; only then is the close seen.
+TEST_F(LinkedPair, PiecesThatArrivedTogetherAreTakenInOneRead)
+{
+    constexpr uint32_t kPieces = 2000;
+    const auto sent = Filler(kPieces * 8, 3);
+    ASSERT_TRUE(peer.Send(sent));
+    peer.ShutdownSend();
+    unsigned long waiting = 0;
+    for (int i = 0; i < 500 && waiting < sent.size(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(connection.GetSocket()->IoctlSocket(FIONREAD, &waiting), 0);
+    }
+    ASSERT_EQ(waiting, sent.size());
+
+    std::vector<uint8_t> received(sent.size());
+    for (uint32_t i = 0; i < kPieces; ++i)
+    {
+        ASSERT_EQ(connection.WaitForNetworkEvent(FD_READ, nullptr, 1000), ReceivePackage) << i;
+        ASSERT_TRUE(connection.ReceiveNumOfChars(&received[i * 8], 4, 1000)) << i;
+        ASSERT_TRUE(connection.ReceiveNumOfChars(&received[i * 8 + 4], 4, 1000)) << i;
+        if (i == 0)
+        {
+            ASSERT_EQ(connection.GetSocket()->IoctlSocket(FIONREAD, &waiting), 0);
+            EXPECT_EQ(waiting, 0u) << "the first piece's read took what waited";
+        }
+    }
+    EXPECT_EQ(received, sent);
+    EXPECT_EQ(connection.WaitForNetworkEvent(FD_READ, nullptr, 1000), ReceivePeerClosed);
 }
 
 TEST_F(LinkedPair, ResetIsAFailureWithItsErrorName)
