@@ -113,7 +113,8 @@ void CBaseGridView::SetModifiedFlag(bool modified)
 void CBaseGridView::OnInitialUpdate()
 {
     SyncLayout();
-    SetMergeCellsMode(2, true);
+    // Laid out once for both modes.
+    SetMergeCellsMode(2, false);
     SetFloatCellsMode(2, true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

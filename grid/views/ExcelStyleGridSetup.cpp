@@ -121,15 +121,18 @@ void CExcelStyleGridSetup::InitGridShape(gui::CGXGridView& grid)
         return;
     // The sizes are measured at zoom 100; the passing zoom is the setup's
     // own, not a user's request, so it goes straight to the grid engine.
+    // The window lays the grid out once, as the zoom comes back at the end:
+    // each step laying it out again would look through its cells for merged
+    // runs each time.
     const int zoom = grid.GetZoom();
     grid.gridmodel::CGXGridCore::SetZoom(100, gridmodel::kUpdateNone);
     const int32_t rowHeight = StandardRowHeight(grid);
-    grid.SetDefaultColWidth(kDefaultColWidth, gridmodel::kUpdateNow);
-    grid.SetDefaultRowHeight(rowHeight, gridmodel::kUpdateNow);
-    grid.SetRowCount(kInitialRows, gridmodel::kUpdateNow);
-    grid.SetColCount(kInitialCols, gridmodel::kUpdateNow);
-    grid.SetColWidth(0, 0, kRowNumberColWidth, gridmodel::kUpdateNow);
-    grid.SetRowHeight(0, 0, rowHeight, gridmodel::kUpdateNow);
+    grid.SetDefaultColWidth(kDefaultColWidth, gridmodel::kUpdateNone);
+    grid.SetDefaultRowHeight(rowHeight, gridmodel::kUpdateNone);
+    grid.SetRowCount(kInitialRows, gridmodel::kUpdateNone);
+    grid.SetColCount(kInitialCols, gridmodel::kUpdateNone);
+    grid.SetColWidth(0, 0, kRowNumberColWidth, gridmodel::kUpdateNone);
+    grid.SetRowHeight(0, 0, rowHeight, gridmodel::kUpdateNone);
     grid.gridmodel::CGXGridCore::SetZoom(zoom, gridmodel::kUpdateNow);
 }
 

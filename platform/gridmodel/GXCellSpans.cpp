@@ -5,9 +5,86 @@
 #include "platform/gridmodel/GXGridCore.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 namespace gridmodel
 {
+namespace
+{
+// While a search for floated runs goes on, the composed style and the text
+// of each cell it reads: the search asks for a cell several times (whether it
+// floats, whether it is merged, whether a neighbour's text may flood it), and
+// composing a style is what it costs. Nothing a search does changes a cell;
+// the outermost search of a grid forgets what it read as it ends, so the
+// next one looks again. A search for merged runs alone reads each cell once
+// and keeps nothing (keeping would cost it more than it saves).
+struct CellLook
+{
+    CGXStyle style;
+    std::optional<std::wstring> text;
+};
+
+struct CellLooks
+{
+    const CGXGridCore* grid = nullptr;
+    std::unordered_map<uint64_t, CellLook> cells;
+};
+
+thread_local CellLooks* t_cellLooks = nullptr;
+
+class CellLooksScope
+{
+public:
+    explicit CellLooksScope(const CGXGridCore& grid) : m_outer(t_cellLooks)
+    {
+        if (!m_outer || m_outer->grid != &grid)
+        {
+            m_own.emplace();
+            m_own->grid = &grid;
+            t_cellLooks = &*m_own;
+        }
+    }
+    ~CellLooksScope() { t_cellLooks = m_outer; }
+    CellLooksScope(const CellLooksScope&) = delete;
+    CellLooksScope& operator=(const CellLooksScope&) = delete;
+
+private:
+    CellLooks* m_outer;
+    std::optional<CellLooks> m_own;
+};
+
+// The looks kept by the search of the grid that goes on, if any.
+CellLooks* OpenLooks(const CGXGridCore& grid) { return t_cellLooks && t_cellLooks->grid == &grid ? t_cellLooks : nullptr; }
+
+// The cell's look within the search of its grid (a CellLooksScope is open).
+// A node of the map stays where it is while others are added, so a look
+// read earlier in the search stays valid.
+CellLook& LookAt(CGXGridCore& grid, ROWCOL row, ROWCOL col)
+{
+    const uint64_t key = (static_cast<uint64_t>(row) << 32) | col;
+    auto& cells = t_cellLooks->cells;
+    if (const auto found = cells.find(key); found != cells.end())
+        return found->second;
+    // Composed before it is stored: composing may itself search.
+    CGXStyle style = grid.LookupStyleRowCol(row, col);
+    return cells.try_emplace(key, CellLook{std::move(style), std::nullopt}).first->second;
+}
+
+const CGXStyle& StyleAt(CGXGridCore& grid, ROWCOL row, ROWCOL col) { return LookAt(grid, row, col).style; }
+
+const std::wstring& TextAt(CGXGridCore& grid, ROWCOL row, ROWCOL col)
+{
+    CellLook& look = LookAt(grid, row, col);
+    if (!look.text)
+    {
+        std::wstring text = grid.GetCellText(row, col);
+        look.text = std::move(text);
+    }
+    return *look.text;
+}
+}
+
 void CGXGridCore::SetMergeCellsMode(int mode, bool redraw)
 {
     m_param->SetMergeCellsMode(mode);
@@ -32,11 +109,19 @@ uint8_t CGXGridCore::MergeDirections(ROWCOL row, ROWCOL col, std::wstring& text)
     text.clear();
     if (row < 1 || col < 1 || row > GetRowCount() || col > GetColCount() || m_param->FindCoveredCells(row, col))
         return GX_MERGE_DISABLED;
-    const CGXStyle style = LookupStyleRowCol(row, col);
-    if (style.GetMergeCell() == GX_MERGE_DISABLED)
+    if (!OpenLooks(*this))
+    {
+        const CGXStyle style = LookupStyleRowCol(row, col);
+        if (style.GetMergeCell() == GX_MERGE_DISABLED)
+            return GX_MERGE_DISABLED;
+        text = GetCellText(row, col);
+        return text.empty() ? GX_MERGE_DISABLED : style.GetMergeCell();
+    }
+    const uint8_t merge = StyleAt(*this, row, col).GetMergeCell();
+    if (merge == GX_MERGE_DISABLED)
         return GX_MERGE_DISABLED;
-    text = GetCellText(row, col);
-    return text.empty() ? GX_MERGE_DISABLED : style.GetMergeCell();
+    text = TextAt(*this, row, col);
+    return text.empty() ? GX_MERGE_DISABLED : merge;
 }
 
 bool CGXGridCore::MergesAcross(ROWCOL row, ROWCOL col, ROWCOL other)
@@ -93,10 +178,11 @@ bool CGXGridCore::IsFloodable(ROWCOL row, ROWCOL col)
 {
     if (row < 1 || col < 1 || row > GetRowCount() || col > GetColCount())
         return false;
+    const CellLooksScope looks(*this);
     CGXRange block;
     if (GetCellRangeRowCol(row, col, block))
         return false;
-    return LookupStyleRowCol(row, col).GetFloodCell() && GetCellText(row, col).empty();
+    return StyleAt(*this, row, col).GetFloodCell() && TextAt(*this, row, col).empty();
 }
 
 bool CGXGridCore::GetFloatedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range)
@@ -104,13 +190,14 @@ bool CGXGridCore::GetFloatedCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range)
     if (GetFloatCellsMode() == gxnFloatDisable || row < 1 || col < 1 || row > GetRowCount() || col > GetColCount() ||
         IsColHidden(col))
         return false;
+    const CellLooksScope looks(*this);
     CGXRange block;
     if (GetCellRangeRowCol(row, col, block))
         return false;
-    const CGXStyle style = LookupStyleRowCol(row, col);
+    const CGXStyle& style = StyleAt(*this, row, col);
     if (!style.GetFloatCell() || style.GetWrapText())
         return false;
-    const std::wstring text = GetCellText(row, col);
+    const std::wstring& text = TextAt(*this, row, col);
     if (text.empty())
         return false;
     const int32_t needed = CalcTextWidth(text, style);
@@ -168,6 +255,7 @@ std::vector<CGXRange> CGXGridCore::GetFloatedCellsInRow(ROWCOL row, ROWCOL first
         return ranges;
     first = std::clamp<ROWCOL>(first, 1, GetColCount());
     last = std::clamp<ROWCOL>(last, first, GetColCount());
+    const CellLooksScope looks(*this);
     // A text from outside the columns reaches in only over floodable cells:
     // look for its cell as far as they go.
     ROWCOL start = first;

@@ -8,6 +8,14 @@ add_executable(zentry8_driven ${ZENTRY_TEST_SOURCE_DIR}/programs/zentry8_driven.
 target_link_libraries(zentry8_driven PRIVATE program_layers Qt6::Test)
 target_compile_options(zentry8_driven PRIVATE ${ZENTRY_WARNINGS})
 zentry_config_beside(zentry8_driven)
+# It compiles with the test programs' precompiled headers: those were built
+# with the test framework's settings and the tree's folders defined.
+target_link_libraries(zentry8_driven PRIVATE GTest::gtest)
+target_compile_definitions(zentry8_driven PRIVATE
+  ZENTRY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  ZENTRY_BINARY_DIR="${CMAKE_BINARY_DIR}"
+  ZENTRY_CONFIG_PACKAGE="${ZENTRY_CONFIG_PACKAGE}")
+zentry_share_precompiled_headers(test zentry8_driven)
 add_dependencies(test_app zentry8_driven Zentry8)
 target_compile_definitions(test_app PRIVATE ZENTRY_DRIVEN_PROGRAM="$<TARGET_FILE:zentry8_driven>"
   ZENTRY_PROGRAM="$<TARGET_FILE:Zentry8>")
