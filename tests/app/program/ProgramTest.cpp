@@ -35,6 +35,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1901,6 +1902,18 @@ void WriteExampleScenario(const ProgramUser& user)
     testsupport::WriteFileBytes(user / "example.scenario", scenario);
 }
 
+// The example market's server started for the user, whose accounts Main
+// and Events use it.
+void StartExampleMarket(const ProgramUser& user, std::optional<ScenarioServerProgram>& server)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
+    server.emplace(user / "example.scenario");
+    const uint16_t port = server->WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+}
+
 // The driver's steps that connect Main, place a group object of Futures
 // (name, bid quantity and price, ask price and quantity) at cell 2,2 and
 // add a firm bid of Bund Future at 131.27 x 5 on its bid cell, the entry
@@ -1917,12 +1930,8 @@ std::string EnterBundBid(const std::string& dialogPng = "")
 TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBestBid)
 {
     ProgramUser user;
-    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
-    ScenarioServerProgram server(user / "example.scenario");
-    const uint16_t port = server.WaitForPort();
-    ASSERT_NE(port, 0);
-    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
 
     const std::string dialog = FreshScreenshot("zentry8_add_order_dialog.png");
     const std::string png = FreshScreenshot("zentry8_order_entered.png");
@@ -1938,9 +1947,9 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
         << run.out;
     EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.27\nCELLS 2 Bund Future|5|131.27||131.30\n")) << run.out;
     // The server names what it received and pushed back.
-    EXPECT_TRUE(Contains(server.Output(), "Pushed back the orders of a package of 1 actions\n  insert order 7: BUND bid "
+    EXPECT_TRUE(Contains(server->Output(), "Pushed back the orders of a package of 1 actions\n  insert order 7: BUND bid "
                                           "131.27 x 5, Good Till Cancelled\n"))
-        << server.Output();
+        << server->Output();
     EXPECT_TRUE(fs::exists(dialog));
     EXPECT_TRUE(fs::exists(png));
 }
@@ -1952,12 +1961,8 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
 TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeavesTheOrderBook)
 {
     ProgramUser user;
-    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
-    ScenarioServerProgram server(user / "example.scenario");
-    const uint16_t port = server.WaitForPort();
-    ASSERT_NE(port, 0);
-    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
 
     const std::string book = FreshScreenshot("zentry8_order_book_amended.png");
     const ProgramRun run = RunProgram(
@@ -1982,7 +1987,7 @@ TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeaves
     EXPECT_TRUE(Contains(run.out, "ORDERROW 131.29|7|Updated\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "BOOKCOMMAND 32944 ok\nBOOK 131.30 shown\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "BOOKCOMMAND 32994 ok\nBOOK 131.30 gone\n")) << run.out;
-    const std::string pushed = server.Output();
+    const std::string pushed = server->Output();
     for (const char* line : {"  insert order 7: BUND bid 131.27 x 5, Good Till Cancelled\n",
                              "  update order 7: BUND bid 131.28 x 6, Good Till Cancelled\n",
                              "  update order 7: BUND bid 131.29 x 7, Good Till Cancelled\n",
@@ -1992,18 +1997,61 @@ TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeaves
     EXPECT_TRUE(fs::exists(book));
 }
 
+// The trader's own firm order is withdrawn and deleted by each of the
+// toolbar's buttons and the Trading menu's entries, which ask nothing: the
+// server withdraws or deletes the orders the command names and pushes the
+// change back, and the sheet's best bid falls back to the counterparty's.
+TEST(ProgramOrderWithdrawal, TheToolbarAndMenuWithdrawAndDeleteTheTradersOrders)
+{
+    ProgramUser user;
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
+
+    // Each bid, then the withdrawing command and the deleting one.
+    const struct
+    {
+        const char* price;
+        const char* withdraw;
+        const char* remove;
+    } rounds[] = {{"131.27", "toolbar:Withdraw Me", "toolbar:Delete Me"},
+                  {"131.28", "choose:Trading|Withdraw All Prices", "toolbar:Delete All"},
+                  {"131.29", "toolbar:Withdraw All", "choose:Trading|Delete All Prices"}};
+    std::string steps = EnterBundBid();
+    for (const auto& round : rounds)
+    {
+        if (&round != &rounds[0])
+            steps += std::string("cell:2,4;entry:") + round.price + "|5|Firm|;command:32878;text:2,4=" + round.price +
+                     ";";
+        steps += std::string(round.withdraw) + ";text:2,4=131.25;sleep:500;" + round.remove + ";sleep:1500;";
+    }
+    const ProgramRun run =
+        RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                   steps + "saveas:" + (user / "Withdrawn.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    const std::string pushed = server->Output();
+    int order = 7;
+    for (const auto& round : rounds)
+    {
+        const std::string command = std::string(round.withdraw).substr(std::string(round.withdraw).find(':') + 1);
+        EXPECT_TRUE(Contains(run.out, (command.find('|') == std::string::npos ? "TOOLBAR " : "CHOSEN ") + command +
+                                          " ok\nCELL 2,4 131.25\n"))
+            << command << "\n" << run.out;
+        const std::string line = " order " + std::to_string(order++) + ": BUND bid " + round.price + " x 5, ";
+        EXPECT_TRUE(Contains(pushed, "  update" + line + "Good Till Cancelled, withheld\n")) << round.price << pushed;
+        EXPECT_TRUE(Contains(pushed, "  delete" + line + "Good Till Cancelled, withheld\n")) << round.price << pushed;
+    }
+}
+
 // A mass order entry row submitted becomes live; submitted again after its
 // price changed it amends its order instead of entering another; a
 // good-till-date order goes with its lifetime.
 TEST(ProgramMassOrderEntry, ARowSubmittedTwiceAmendsItsOrder)
 {
     ProgramUser user;
-    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
-    ScenarioServerProgram server(user / "example.scenario");
-    const uint16_t port = server.WaitForPort();
-    ASSERT_NE(port, 0);
-    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
 
     const std::string window = FreshScreenshot("zentry8_mass_order_entry_amended.png");
     const ProgramRun run = RunProgram(
@@ -2023,7 +2071,7 @@ TEST(ProgramMassOrderEntry, ARowSubmittedTwiceAmendsItsOrder)
         << run.out;
     EXPECT_TRUE(Contains(run.out, "MOESTATE 1 No Order|Altered\nMOECOMMAND 32940 ok\nMOESTATE 1 No Order|Submitted\n"))
         << run.out;
-    const std::string pushed = server.Output();
+    const std::string pushed = server->Output();
     EXPECT_EQ(Occurrences(pushed, "BUND ask"), 2u) << pushed;
     EXPECT_TRUE(Contains(pushed, "  insert order 7: BUND ask 131.35 x 6, Good Till Cancelled\n")) << pushed;
     EXPECT_TRUE(Contains(pushed, "  update order 7: BUND ask 131.34 x 6, Good Till Cancelled\n")) << pushed;

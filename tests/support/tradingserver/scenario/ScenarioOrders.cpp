@@ -4,6 +4,7 @@
 #include "actions/MultiActionResults.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
+#include "actions/PriceMatcherAction.h"
 #include "actions/PriceUpdAction.h"
 #include "platform/text/Text.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
@@ -172,6 +173,8 @@ ScenarioOrders::Outcome ScenarioOrders::Apply(const std::wstring& user,
             published->AddAction(std::move(change));
             m_orders.erase(kept);
         }
+        else if (const auto* matcher = dynamic_cast<const CPriceMatcherAction*>(action.get()))
+            ApplyMatcher(user, *matcher, *published);
     }
     for (const auto& action : published->GetActions())
         outcome.lines.push_back(DescribeAction(*action));
@@ -179,6 +182,41 @@ ScenarioOrders::Outcome ScenarioOrders::Apply(const std::wstring& user,
     if (!published->GetActions().empty())
         outcome.published = published;
     return outcome;
+}
+
+void ScenarioOrders::ApplyMatcher(const std::wstring& user, const CPriceMatcherAction& action,
+                                  CoreActionTypes::CMultiActionRecord& published)
+{
+    const uint32_t kind = action.GetKind();
+    if (action.GetEngineId() != CEngineId(kScenarioEngine) ||
+        (kind != CPriceMatcherAction::DEL && kind != CPriceMatcherAction::UPD))
+        return;
+    // Only the orders of companies the user may act for are his to change.
+    for (auto kept = m_orders.begin(); kept != m_orders.end();)
+    {
+        if (!action.GetMatcher().Matches(*kept->second) ||
+            !ScenarioUserMayActFor(m_scenario, user, kept->second->GetCompanyId()))
+        {
+            ++kept;
+            continue;
+        }
+        const CPriceLocator locator = kept->second->GetPriceLocator();
+        std::shared_ptr<CZQRecord> before(kept->second.release());
+        if (kind == CPriceMatcherAction::DEL)
+        {
+            auto change = std::make_unique<CPriceDelAction>(locator, CActionTarget(), CSystemTime::Now(), 2);
+            change->SetDeletedRecord(std::move(before));
+            published.AddAction(std::move(change));
+            kept = m_orders.erase(kept);
+            continue;
+        }
+        std::unique_ptr<CZQRecord> order = before->Clone();
+        order->SetState(action.GetNewPriceState());
+        order->SetDateTime(CSystemTime::Now());
+        kept->second = order->Clone();
+        published.AddAction(std::make_unique<CPriceUpdAction>(std::move(before), std::move(order), 2));
+        ++kept;
+    }
 }
 
 std::string ScenarioOrders::DescribeAction(const CoreActionTypes::CBaseAction& action) const
@@ -221,6 +259,8 @@ std::string ScenarioOrders::DescribeAction(const CoreActionTypes::CBaseAction& a
          << ", " << TimeInForceText(order->GetTimeInForce());
     if (order->GetTimeInForce() == TIF_GoodTillDate)
         line << " (" << order->GetDuration() << " s)";
+    if (order->IsWithheld())
+        line << ", withheld";
     return line.str();
 }
 

@@ -17,6 +17,9 @@
 //   - an update or delete of an order of a company the user may not act
 //     for (ScenarioUserMayActFor) fails with "You may not change an order
 //     of another company.";
+//   - a price matcher action on the market's engine deletes (DEL) or gives
+//     the new price state (UPD) to every kept order the matcher selects of
+//     a company the user may act for, and is answered done without data;
 //   - every other action is answered done without data.
 // The published package holds a price insert, update or delete for each
 // change made. Not thread-safe: its owner serialises the calls.
@@ -38,6 +41,7 @@ namespace CoreActionTypes
 {
 class CBaseAction;
 }
+class CPriceMatcherAction;
 
 namespace testsupport
 {
@@ -68,10 +72,16 @@ public:
     // order id, the instrument's code, the side, price (with the decimals
     // the instrument's prices are shown with) x quantity and the time in
     // force ("insert order 9: BUND bid 131.27 x 5, Good Till
-    // Cancelled"); a good-till-date order adds its lifetime in seconds.
+    // Cancelled"); a good-till-date order adds its lifetime in seconds, a
+    // withheld order ", withheld".
     std::string DescribeAction(const CoreActionTypes::CBaseAction& action) const;
 
 private:
+    // The orders a price matcher action selects, changed as it says; each
+    // change joins the published package.
+    void ApplyMatcher(const std::wstring& user, const CPriceMatcherAction& action,
+                      CoreActionTypes::CMultiActionRecord& published);
+
     ServerScenario m_scenario;
     std::map<int32_t, std::unique_ptr<CZQRecord>> m_orders;
     int32_t m_nextOrder = 1;
