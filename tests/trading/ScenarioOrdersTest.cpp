@@ -3,6 +3,8 @@
 // each published action.
 
 #include "actions/DealConfirmAction.h"
+#include "actions/DealPriceAction.h"
+#include "actions/DealVolumeAction.h"
 #include "actions/FailedActionResult.h"
 #include "actions/MultiActionResults.h"
 #include "actions/PriceDelAction.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace
@@ -264,6 +267,74 @@ TEST_F(ScenarioOrdersTest, APriceMatcherWithdrawsOrDeletesTheOrdersItSelectsThat
             if (orders.Find(id))
                 EXPECT_EQ(orders.Find(id)->IsWithheld(), withheld) << id;
         }
+    }
+}
+
+TEST_F(ScenarioOrdersTest, ADealTakesTheBestOrdersOfOtherCompaniesOrChangesNothing)
+{
+    // The counterparty's bids: order 2 at 131.26 x 40, order 1 at 131.25 x
+    // 50. A volume deal sends the average it expects (a bid's stored price
+    // negated); a price deal names the order.
+    const auto volume = [](int64_t quantity, int64_t averageHundredths) {
+        auto action = std::make_unique<CDealVolumeAction>();
+        action->SetInstrument(CInstLocator(101, 0, 0, 0, 0));
+        action->SetEngineId(CEngineId(testsupport::kScenarioEngine));
+        action->SetSide(kBidSide);
+        action->SetQuantity(CDealVolumeAction::CQuantity(quantity));
+        action->SetPrice(CDealVolumeAction::CPrice(-averageHundredths, 100));
+        return std::unique_ptr<CoreActionTypes::CBaseAction>(std::move(action));
+    };
+    const auto single = [](int32_t order, int64_t quantity) {
+        return std::unique_ptr<CoreActionTypes::CBaseAction>(std::make_unique<CDealPriceAction>(
+            CPriceLocator(CEngineId(testsupport::kScenarioEngine), COrderId(order)), CDealPriceAction::CQuantity(quantity),
+            CActionTarget()));
+    };
+    struct Case
+    {
+        const wchar_t* user;
+        std::function<std::unique_ptr<CoreActionTypes::CBaseAction>()> action;
+        const wchar_t* refusal;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {L"ann", [&] { return volume(60, 13125); }, L"",
+         {"delete order 2: BUND bid 131.26 x 40, Good Till Cancelled", "deal 1: ann sold 40 of order 2 at 131.26",
+          "update order 1: BUND bid 131.25 x 30, Good Till Cancelled", "deal 2: ann sold 20 of order 1 at 131.25"}},
+        {L"ann", [&] { return single(1, 5); }, L"",
+         {"update order 1: BUND bid 131.25 x 45, Good Till Cancelled", "deal 1: ann sold 5 of order 1 at 131.25"}},
+        // More than the side holds, a worse average than sent, only the
+        // user's own company's orders, an order the market does not keep.
+        {L"ann", [&] { return volume(100, 13125); }, ScenarioOrders::kPriceGone, {}},
+        {L"ann", [&] { return volume(60, 13126); }, ScenarioOrders::kPriceMoved, {}},
+        {L"eve", [&] { return volume(10, 13125); }, ScenarioOrders::kPriceGone, {}},
+        {L"ann", [&] { return single(99, 5); }, ScenarioOrders::kPriceGone, {}},
+        {L"ann", [&] { return single(1, 51); }, ScenarioOrders::kPriceGone, {}},
+    };
+    recordstest::EnsureDealRecordTypes();
+    for (const Case& c : cases)
+    {
+        ScenarioOrders orders(m_scenario);
+        const ScenarioOrders::Outcome outcome = orders.Apply(c.user, *Package(c.action()));
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_EQ(outcome.lines, c.lines);
+        if (!c.lines.empty())
+        {
+            // Each deal is pushed as a deal confirmation of the user against
+            // the order's company.
+            const auto* published = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(outcome.published.get());
+            ASSERT_NE(published, nullptr);
+            ASSERT_EQ(published->GetActions().size(), c.lines.size());
+            const auto* deal = dynamic_cast<const CDealConfirmAction*>(published->GetActions()[1].get());
+            ASSERT_NE(deal, nullptr);
+            EXPECT_EQ(deal->GetDeal().GetInitiator().CompanyId, testsupport::kScenarioOwnCompany);
+            EXPECT_EQ(deal->GetDeal().GetInitiator().UserName, L"ann");
+            EXPECT_EQ(deal->GetDeal().GetAggressor().CompanyId, testsupport::kScenarioCounterparty);
+            continue;
+        }
+        // Refused whole: the market is as it was.
+        EXPECT_EQ(outcome.published, nullptr);
+        EXPECT_EQ(orders.Find(1)->GetQuantity(), CZQRecord::CQuantity(50));
+        EXPECT_EQ(orders.Find(2)->GetQuantity(), CZQRecord::CQuantity(40));
     }
 }
 

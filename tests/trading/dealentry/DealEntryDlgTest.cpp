@@ -526,13 +526,7 @@ TEST_F(BrokerDealEntryTest, TheBrokersAreThePriceEntrysAndTheFavouriteOfTheSessi
 TEST_F(DealEntryTest, ASideOfTooManyQuantitiesIsRefusedWithItsReason)
 {
     ASSERT_NO_FATAL_FAILURE(Open(0));
-    m_parts.ReplaceProperties(
-        [](InstrumentProperties::CRecord& record) {
-            record.PropertyFlags =
-                InstrumentProperties::Flags::ALLOW_VOLUME_DEALING | InstrumentProperties::Flags::ALLOW_SINGLE_DEALING;
-            record.QuantityIncrement = CZQRecord::CQuantity(1);
-        },
-        81);
+    StepByWholeLots();
     Rest({.price = 100, .order = 1, .quantity = 1'000'000'000});
     m_prompter.asked.clear();
     CDealEntryLauncher launcher(Session(), nullptr);

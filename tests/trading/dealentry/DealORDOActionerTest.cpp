@@ -287,15 +287,8 @@ TEST_F(TradeExecutorTest, AFailedTradeSaysWhetherThePricesWereRefreshed)
 
 TEST_F(TradeExecutorTest, AFailedTradeWhosePricesCannotBeChosenAgainStillSaysWhy)
 {
-    // The search's own chooser, stepping by whole lots.
     ASSERT_NO_FATAL_FAILURE(Open(0));
-    m_parts.ReplaceProperties(
-        [](InstrumentProperties::CRecord& record) {
-            record.PropertyFlags =
-                InstrumentProperties::Flags::ALLOW_VOLUME_DEALING | InstrumentProperties::Flags::ALLOW_SINGLE_DEALING;
-            record.QuantityIncrement = CQuantity(1);
-        },
-        81);
+    StepByWholeLots();
     FiveAsks();
     Actioner actioner(Session(), Actioner::DealQuantity, 6, 7, Find(2));
     // Meanwhile an ask of more quantities than the search holds came.
