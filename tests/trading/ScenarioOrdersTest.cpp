@@ -319,16 +319,18 @@ TEST_F(ScenarioOrdersTest, ADealTakesTheBestOrdersOfOtherCompaniesOrChangesNothi
         EXPECT_EQ(outcome.lines, c.lines);
         if (!c.lines.empty())
         {
-            // Each deal is pushed as a deal confirmation of the user against
-            // the order's company.
+            // Each deal is pushed as a deal confirmation: the order's
+            // company initiated it, the user dealt it.
             const auto* published = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(outcome.published.get());
             ASSERT_NE(published, nullptr);
             ASSERT_EQ(published->GetActions().size(), c.lines.size());
             const auto* deal = dynamic_cast<const CDealConfirmAction*>(published->GetActions()[1].get());
             ASSERT_NE(deal, nullptr);
-            EXPECT_EQ(deal->GetDeal().GetInitiator().CompanyId, testsupport::kScenarioOwnCompany);
-            EXPECT_EQ(deal->GetDeal().GetInitiator().UserName, L"ann");
-            EXPECT_EQ(deal->GetDeal().GetAggressor().CompanyId, testsupport::kScenarioCounterparty);
+            EXPECT_EQ(deal->GetDeal().GetAggressor().CompanyId, testsupport::kScenarioOwnCompany);
+            EXPECT_EQ(deal->GetDeal().GetAggressor().UserName, L"ann");
+            EXPECT_EQ(deal->GetDeal().GetInitiator().CompanyId, testsupport::kScenarioCounterparty);
+            // The counterparty bid: it bought.
+            EXPECT_EQ(deal->GetDeal().GetSide(), 1);
             continue;
         }
         // Refused whole: the market is as it was.

@@ -2044,6 +2044,42 @@ TEST(ProgramOrderWithdrawal, TheToolbarAndMenuWithdrawAndDeleteTheTradersOrders)
     }
 }
 
+// Deal Quantity on the counterparty's ask: the trader buys 2 of its 20 at
+// 131.30; the server makes the deal and pushes it back with the order it
+// dealt, the ask shows what is left, and the program lists the deal in the
+// notification window the trader chose for the Bund's deals.
+TEST(ProgramDealQuantity, BuyingFromAnAskMakesTheDealAndSaysSo)
+{
+    ProgramUser user;
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
+    ASSERT_NO_FATAL_FAILURE(ConfirmBundDealsAs(user, "1"));
+
+    const std::string title = "Deal Quantity - Bund Future";
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;"
+        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
+        "command:32926;mode:trading;text:2,6=131.30;sleep:1500;modal:" +
+            title + "=Confirm|1704=2;modal:" + title + "=Buy;menu:2,6=Deal Quantity;dealnotify:1|;text:2,7=18;saveas:" +
+            (user / "Dealt.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "MODAL " + title + " Buy\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELL 2,7 18\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "DEALNOTIFY Main - Deal Confirmations rows 1\nDEALROW Scripted Trading|4|131.30|Bund "
+                                  "Future|2|Lots|ann||ann|Counterparty||||"))
+        << run.out;
+    // The ask paid; the scenario's two deals of the day and its voice deal
+    // come first.
+    EXPECT_TRUE(Contains(run.out, "|Paid |")) << run.out;
+    const std::string pushed = server->Output();
+    EXPECT_TRUE(Contains(pushed, "  update order 4: BUND ask 131.30 x 18, Good Till Cancelled\n"
+                                 "  deal 4: ann bought 2 of order 4 at 131.30\n"))
+        << pushed;
+}
+
 // A mass order entry row submitted becomes live; submitted again after its
 // price changed it amends its order instead of entering another; a
 // good-till-date order goes with its lifetime.

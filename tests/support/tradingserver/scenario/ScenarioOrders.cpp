@@ -314,18 +314,20 @@ std::wstring ScenarioOrders::Deal(const std::wstring& user, const std::vector<in
         std::shared_ptr<CZQRecord> dealt(kept->second.release());
         const CPriceLocator locator = dealt->GetPriceLocator();
         const CQuantity rest = dealt->GetQuantity() - take;
-        // The user bought what was offered and sold what was bid.
+        // The order's company initiated the deal (it sold what it offered,
+        // bought what it bid); the user dealt it as the aggressor.
         ScenarioDeal entry;
         entry.instrument = static_cast<uint32_t>(dealt->GetInstLocator().GetInstrumentId());
-        entry.side = dealt->GetSide() == kAskSide ? 1 : 2;
+        entry.side = dealt->GetSide() == kAskSide ? 2 : 1;
         entry.numerator = dealt->GetPriceValue().numerator();
         entry.denominator = dealt->GetPriceValue().denominator();
         entry.quantity = take.numerator() / std::max<int64_t>(take.denominator(), 1);
         const uint32_t dealId = m_nextDeal++;
         auto deal = ScenarioDealOf(m_scenario, entry, user, ScenarioCompanyOf(m_scenario, user), dealt->GetCompanyId(),
                                    CSystemTime::Now(), dealId);
+        std::swap(deal->GetInitiator(), deal->GetAggressor());
         std::ostringstream line;
-        line << "deal " << dealId << ": " << platform::ToUtf8(user) << (entry.side == 1 ? " bought " : " sold ")
+        line << "deal " << dealId << ": " << platform::ToUtf8(user) << (entry.side == 2 ? " bought " : " sold ")
              << DecimalText(take.numerator(), take.denominator()) << " of order " << id << " at "
              << DecimalText(entry.numerator, entry.denominator,
                             ScenarioPriceDecimals(m_scenario, static_cast<uint32_t>(entry.instrument)));

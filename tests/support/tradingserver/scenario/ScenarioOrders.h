@@ -21,11 +21,11 @@
 //     companies other than the instructing one (the user's when it names
 //     none), best first, up to its quantity at an average no worse than its
 //     price; a deal price action deals the firm order it names for its
-//     quantity; each order dealt is reduced or, dealt whole, deleted, and a deal
-//     confirmation of the user's deal against the order's company follows
-//     it, numbered after the scenario's deals; a deal the orders cannot
-//     fill, or only at a worse average, refuses the whole package with
-//     kPriceGone or kPriceMoved and changes nothing;
+//     quantity; each order dealt is reduced or, dealt whole, deleted, and
+//     a deal confirmation follows it (the order's company initiating, the
+//     user the aggressor), numbered after the scenario's deals; a deal the
+//     orders cannot fill, or only at a worse average, refuses the whole
+//     package with kPriceGone or kPriceMoved and changes nothing;
 //   - a price matcher action on the market's engine deletes (DEL) or gives
 //     the new price state (UPD) to every kept order the matcher selects of
 //     a company the user may act for, and is answered done without data;
