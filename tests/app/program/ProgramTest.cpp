@@ -1887,8 +1887,8 @@ TEST(ProgramWorkspaceWindows, AMarketDepthWindowComesBackOnItsInstrumentWhereItW
 namespace
 {
 // The README's example scenario in the user's folder, on a port the system
-// gives and without a key file.
-void WriteExampleScenario(const ProgramUser& user)
+// gives and without a key file, with more lines at its end.
+void WriteExampleScenario(const ProgramUser& user, const std::string& more = "")
 {
     std::string scenario =
         testsupport::ReadFileBytes(ZENTRY_SOURCE_DIR "/tests/support/tradingserver/scenarios/example.scenario");
@@ -1899,14 +1899,15 @@ void WriteExampleScenario(const ProgramUser& user)
         ASSERT_NE(at, std::string::npos) << line;
         scenario.replace(at, line.size(), replacement);
     }
-    testsupport::WriteFileBytes(user / "example.scenario", scenario);
+    testsupport::WriteFileBytes(user / "example.scenario", scenario + more);
 }
 
-// The example market's server started for the user, whose accounts Main
-// and Events use it.
-void StartExampleMarket(const ProgramUser& user, std::optional<ScenarioServerProgram>& server)
+// The example market's server (with more scenario lines) started for the
+// user, whose accounts Main and Events use it.
+void StartExampleMarket(const ProgramUser& user, std::optional<ScenarioServerProgram>& server,
+                        const std::string& more = "")
 {
-    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
+    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user, more));
     server.emplace(user / "example.scenario");
     const uint16_t port = server->WaitForPort();
     ASSERT_NE(port, 0);
@@ -2078,6 +2079,33 @@ TEST(ProgramDealQuantity, BuyingFromAnAskMakesTheDealAndSaysSo)
     EXPECT_TRUE(Contains(pushed, "  update order 4: BUND ask 131.30 x 18, Good Till Cancelled\n"
                                  "  deal 4: ann bought 2 of order 4 at 131.30\n"))
         << pushed;
+}
+
+// Add to Basket on a price cell with the Deal Basket open: the basket lists
+// the price of an instrument that allows basket trading, and says why it
+// refuses one of an instrument that does not.
+TEST(ProgramDealBasket, AddToBasketListsThePriceOrSaysWhyNot)
+{
+    ProgramUser user;
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server, "basket 102\n"));
+    const std::string basket = FreshScreenshot("zentry8_deal_basket_added.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;"
+        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
+        "command:32926;mode:trading;text:2,6=131.30;text:3,4=117.02;command:32930;menu:2,6=Add to &Basket;"
+        "menu:3,4=Add to &Basket;sleep:500;grabwindow:Deal Basket|" +
+            basket + ";saveas:" + (user / "Basket.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    // The Bund's refusal, nothing about the Bobl; at exit the basket holds
+    // the Bobl's bid, so closing it asks first.
+    EXPECT_EQ("Deal Basket|Basket trading on this Instrument is not permitted.\n"
+              "Deal Basket|Closing the basket will remove all prices. Are you sure you want to close this basket?\n",
+              Messages(run))
+        << run.out;
+    EXPECT_TRUE(fs::exists(basket));
 }
 
 // A mass order entry row submitted becomes live; submitted again after its

@@ -68,6 +68,8 @@ constexpr uint32_t kEveryPermission = 0xFF | 0x800;
 // Instrument property flags of a tradable instrument: tradable (0x1), volume
 // dealing (0x2) and single dealing (0x8).
 constexpr uint64_t kTradableProperties = 0x1 | 0x2 | 0x8;
+// Basket trading allowed.
+constexpr uint64_t kBasketTradingProperty = 0x10000;
 // A sequential instrument with implied prices: a change of a single period
 // calculates spreads and other periods (0x8), a change of a spread single
 // periods (0x4).
@@ -354,6 +356,7 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
         {
             record->SectionMask |= InstrumentProperties::CorePropertyFlags;
             record->PropertyFlags = (instrument.tradable ? kTradableProperties : 0) |
+                                    (instrument.basket ? kBasketTradingProperty : 0) |
                                     (instrument.goodForDay ? InstrumentProperties::Flags::ALLOW_GOOD_FOR_DAY : 0) |
                                     (instrument.goodTillDate ? InstrumentProperties::Flags::ALLOW_GOOD_TILL_DATE : 0);
         }
