@@ -1915,16 +1915,20 @@ void StartExampleMarket(const ProgramUser& user, std::optional<ScenarioServerPro
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 }
 
-// The driver's steps that connect Main, place a group object of Futures
-// (name, bid quantity and price, ask price and quantity) at cell 2,2 and
-// add a firm bid of Bund Future at 131.27 x 5 on its bid cell, the entry
-// dialog written to the picture when a path is given.
+// The driver's steps that connect Main and place a group object of Futures
+// (name, bid quantity and price, ask price and quantity) at cell 2,2: the
+// Bund's row 2, the Bobl's row 3, in trading mode.
+constexpr const char* kPlaceFutures =
+    "connect:Main;mode:design;cell:2,2;"
+    "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
+    "command:32926;mode:trading;";
+
+// Those steps, then a firm bid of Bund Future at 131.27 x 5 added on its bid
+// cell, the entry dialog written to the picture when a path is given.
 std::string EnterBundBid(const std::string& dialogPng = "")
 {
-    return "connect:Main;mode:design;cell:2,2;"
-           "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
-           "command:32926;mode:trading;text:2,4=131.25;sleep:1500;cell:2,4;entry:131.27|5|Firm|" +
-           dialogPng + ";command:32878;text:2,4=131.27;";
+    return std::string(kPlaceFutures) + "text:2,4=131.25;sleep:1500;cell:2,4;entry:131.27|5|Firm|" + dialogPng +
+           ";command:32878;text:2,4=131.27;";
 }
 }
 
@@ -2059,11 +2063,8 @@ TEST(ProgramDealQuantity, BuyingFromAnAskMakesTheDealAndSaysSo)
     const std::string title = "Deal Quantity - Bund Future";
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-        "connect:Main;mode:design;cell:2,2;"
-        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
-        "command:32926;mode:trading;text:2,6=131.30;sleep:1500;modal:" +
-            title + "=Confirm|1704=2;modal:" + title + "=Buy;menu:2,6=Deal Quantity;dealnotify:1|;text:2,7=18;saveas:" +
-            (user / "Dealt.ru8").string() + ";exit");
+        std::string(kPlaceFutures) + "text:2,6=131.30;sleep:1500;modal:" + title + "=Confirm|1704=2;modal:" + title +
+            "=Buy;menu:2,6=Deal Quantity;dealnotify:1|;text:2,7=18;saveas:" + (user / "Dealt.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
@@ -2092,10 +2093,9 @@ TEST(ProgramDealBasket, AddToBasketListsThePriceOrSaysWhyNot)
     const std::string basket = FreshScreenshot("zentry8_deal_basket_added.png");
     const ProgramRun run = RunProgram(
         ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
-        "connect:Main;mode:design;cell:2,2;"
-        "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
-        "command:32926;mode:trading;text:2,6=131.30;text:3,4=117.02;command:32930;menu:2,6=Add to &Basket;"
-        "menu:3,4=Add to &Basket;sleep:500;grabwindow:Deal Basket|" +
+        std::string(kPlaceFutures) +
+            "text:2,6=131.30;text:3,4=117.02;command:32930;menu:2,6=Add to &Basket;menu:3,4=Add to &Basket;sleep:500;"
+            "grabwindow:Deal Basket|" +
             basket + ";saveas:" + (user / "Basket.ru8").string() + ";exit");
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
