@@ -203,6 +203,10 @@
 //                and the item of that text (without its "&" and shortcut) is
 //                clicked; "CHOSEN <path> ok" is written, or "disabled" (the
 //                item greyed, nothing chosen) or "missing"
+//   toolbar:<text>  the main window's toolbar button of that text is clicked
+//                as a user clicks it (its state updated first, as the idle
+//                update does); "TOOLBAR <text> ok" is written, or "disabled"
+//                (greyed, not clicked) or "missing"
 //   menus        "MENUBAR <title>|<title>..." is written for the main window's
 //                menu bar, then "MENUITEMS <title> = <item>|<item>..." for each
 //                of its menus and submenus as they show once opened (a
@@ -329,6 +333,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -583,6 +589,8 @@ private:
                 continue;
             else if (step.rfind("choose:", 0) == 0)
                 ChooseMenuItem(main, step.substr(7));
+            else if (step.rfind("toolbar:", 0) == 0)
+                ClickToolbarButton(main, step.substr(8));
             else if (step == "menus")
                 ReportMenus(main);
             else if (step == "commands")
@@ -686,6 +694,22 @@ private:
                   << std::endl;
         if (enabled)
             action->trigger();
+        Settle(100);
+    }
+
+    static void ClickToolbarButton(QWidget* main, const std::string& text)
+    {
+        // The idle update sets the buttons' states.
+        Settle(100);
+        QToolButton* found = nullptr;
+        for (QToolBar* bar : main ? main->findChildren<QToolBar*>() : QList<QToolBar*>{})
+            for (QAction* action : bar->actions())
+                if (!found && !action->isSeparator() && ShownText(*action) == text)
+                    found = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        const bool enabled = found && found->isEnabled() && found->isVisible();
+        std::cout << "TOOLBAR " << text << (!found ? " missing" : enabled ? " ok" : " disabled") << std::endl;
+        if (enabled)
+            QTest::mouseClick(found, Qt::LeftButton);
         Settle(100);
     }
 

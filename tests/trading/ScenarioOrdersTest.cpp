@@ -3,10 +3,13 @@
 // each published action.
 
 #include "actions/DealConfirmAction.h"
+#include "actions/DealPriceAction.h"
+#include "actions/DealVolumeAction.h"
 #include "actions/FailedActionResult.h"
 #include "actions/MultiActionResults.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
+#include "actions/PriceMatcherAction.h"
 #include "actions/PriceUpdAction.h"
 #include "tests/records/DealRecordTypes.h"
 #include "tests/records/PriceRecordTypes.h"
@@ -14,6 +17,10 @@
 #include "tests/support/tradingserver/scenario/ScenarioOrders.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
 
 namespace
 {
@@ -184,6 +191,152 @@ TEST_F(ScenarioOrdersTest, OnlyAUserWhoMayActForTheOrdersCompanyChangesIt)
         ASSERT_NE(dynamic_cast<const CFailedActionResult*>(OnlyResult(removal).GetData()), nullptr);
         EXPECT_EQ(removal.published, nullptr);
         EXPECT_EQ(m_orders.Find(1)->GetQuantity(), CZQRecord::CQuantity(50));
+    }
+}
+
+TEST_F(ScenarioOrdersTest, APriceMatcherWithdrawsOrDeletesTheOrdersItSelectsThatTheUserMayChange)
+{
+    // Order 3 is ann's, 4 bob's (both of the own company), 1 and 2 the
+    // counterparty's; the matcher names the market's engine unless said.
+    const struct
+    {
+        const wchar_t* user;
+        int32_t company;
+        int32_t owner;
+        uint32_t kind;
+        uint32_t engine;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // Withdraw All of a trader: his company's live orders.
+        {L"ann", 1, 0, CPriceMatcherAction::UPD, 1,
+         {"update order 3: BUND bid 131.27 x 5, Good Till Cancelled, withheld",
+          "update order 4: BUND ask 131.35 x 6, Good Till Cancelled, withheld"}},
+        // Withdraw Me: his own orders only.
+        {L"ann", 1, 11, CPriceMatcherAction::UPD, 1,
+         {"update order 3: BUND bid 131.27 x 5, Good Till Cancelled, withheld"}},
+        {L"ann", 1, 0, CPriceMatcherAction::DEL, 1,
+         {"delete order 3: BUND bid 131.27 x 5, Good Till Cancelled",
+          "delete order 4: BUND ask 131.35 x 6, Good Till Cancelled"}},
+        // Another company's orders are not the trader's to change.
+        {L"ann", 2, 0, CPriceMatcherAction::DEL, 1, {}},
+        // A broker acting for the counterparty changes its orders.
+        {L"bob", 2, 0, CPriceMatcherAction::DEL, 1,
+         {"delete order 1: BUND bid 131.25 x 50, Good Till Cancelled",
+          "delete order 2: BUND bid 131.26 x 40, Good Till Cancelled"}},
+        // No orders live on another engine; a query changes nothing.
+        {L"ann", 1, 0, CPriceMatcherAction::DEL, 2, {}},
+        {L"ann", 1, 0, CPriceMatcherAction::QUERY, 1, {}},
+    };
+    for (const auto& c : cases)
+    {
+        ScenarioOrders orders(m_scenario);
+        for (const auto& [user, owner, side, hundredths, quantity] :
+             {std::tuple{L"ann", 11, kBidSide, 13127, 5}, std::tuple{L"bob", 12, kAskSide, 13135, 6}})
+        {
+            auto order = Order(side, hundredths, quantity);
+            order->SetPriceOwnerId(owner);
+            ASSERT_NE(orders.Apply(user, *Package(std::make_unique<CPriceInsAction>(std::move(order), 1))).published,
+                      nullptr);
+        }
+        CPriceMatcher matcher;
+        matcher.SetCompany(c.company);
+        if (c.owner != 0)
+            matcher.SetPriceOwner(c.owner);
+        if (c.kind == CPriceMatcherAction::UPD)
+            matcher.SetPriceStates(ZQS_FIRM);
+        CPriceMatcherAction action(matcher, c.kind);
+        if (c.kind == CPriceMatcherAction::UPD)
+            action.SetUpdate(ZQS_WITHHELD);
+        action.SetEngineId(CEngineId(c.engine));
+        const ScenarioOrders::Outcome outcome =
+            orders.Apply(c.user, *Package(std::make_unique<CPriceMatcherAction>(action)));
+        EXPECT_EQ(OnlyResult(outcome).GetData(), nullptr);
+        EXPECT_EQ(outcome.lines, c.lines) << c.company << " " << c.owner << " " << c.kind << " " << c.engine;
+        EXPECT_EQ(outcome.published == nullptr, c.lines.empty());
+        // What was published is what the market now keeps.
+        for (int32_t id = 1; id <= 4; ++id)
+        {
+            const std::string number = " order " + std::to_string(id) + ":";
+            const bool deleted = std::any_of(c.lines.begin(), c.lines.end(), [&](const std::string& line) {
+                return line.rfind("delete" + number, 0) == 0;
+            });
+            const bool withheld = std::any_of(c.lines.begin(), c.lines.end(), [&](const std::string& line) {
+                return line.rfind("update" + number, 0) == 0;
+            });
+            EXPECT_EQ(orders.Find(id) == nullptr, deleted) << id;
+            if (orders.Find(id))
+                EXPECT_EQ(orders.Find(id)->IsWithheld(), withheld) << id;
+        }
+    }
+}
+
+TEST_F(ScenarioOrdersTest, ADealTakesTheBestOrdersOfOtherCompaniesOrChangesNothing)
+{
+    // The counterparty's bids: order 2 at 131.26 x 40, order 1 at 131.25 x
+    // 50. A volume deal sends the average it expects (a bid's stored price
+    // negated); a price deal names the order.
+    const auto volume = [](int64_t quantity, int64_t averageHundredths) {
+        auto action = std::make_unique<CDealVolumeAction>();
+        action->SetInstrument(CInstLocator(101, 0, 0, 0, 0));
+        action->SetEngineId(CEngineId(testsupport::kScenarioEngine));
+        action->SetSide(kBidSide);
+        action->SetQuantity(CDealVolumeAction::CQuantity(quantity));
+        action->SetPrice(CDealVolumeAction::CPrice(-averageHundredths, 100));
+        return std::unique_ptr<CoreActionTypes::CBaseAction>(std::move(action));
+    };
+    const auto single = [](int32_t order, int64_t quantity) {
+        return std::unique_ptr<CoreActionTypes::CBaseAction>(std::make_unique<CDealPriceAction>(
+            CPriceLocator(CEngineId(testsupport::kScenarioEngine), COrderId(order)), CDealPriceAction::CQuantity(quantity),
+            CActionTarget()));
+    };
+    struct Case
+    {
+        const wchar_t* user;
+        std::function<std::unique_ptr<CoreActionTypes::CBaseAction>()> action;
+        const wchar_t* refusal;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {L"ann", [&] { return volume(60, 13125); }, L"",
+         {"delete order 2: BUND bid 131.26 x 40, Good Till Cancelled", "deal 1: ann sold 40 of order 2 at 131.26",
+          "update order 1: BUND bid 131.25 x 30, Good Till Cancelled", "deal 2: ann sold 20 of order 1 at 131.25"}},
+        {L"ann", [&] { return single(1, 5); }, L"",
+         {"update order 1: BUND bid 131.25 x 45, Good Till Cancelled", "deal 1: ann sold 5 of order 1 at 131.25"}},
+        // More than the side holds, a worse average than sent, only the
+        // user's own company's orders, an order the market does not keep.
+        {L"ann", [&] { return volume(100, 13125); }, ScenarioOrders::kPriceGone, {}},
+        {L"ann", [&] { return volume(60, 13126); }, ScenarioOrders::kPriceMoved, {}},
+        {L"eve", [&] { return volume(10, 13125); }, ScenarioOrders::kPriceGone, {}},
+        {L"ann", [&] { return single(99, 5); }, ScenarioOrders::kPriceGone, {}},
+        {L"ann", [&] { return single(1, 51); }, ScenarioOrders::kPriceGone, {}},
+    };
+    recordstest::EnsureDealRecordTypes();
+    for (const Case& c : cases)
+    {
+        ScenarioOrders orders(m_scenario);
+        const ScenarioOrders::Outcome outcome = orders.Apply(c.user, *Package(c.action()));
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_EQ(outcome.lines, c.lines);
+        if (!c.lines.empty())
+        {
+            // Each deal is pushed as a deal confirmation: the order's
+            // company initiated it, the user dealt it.
+            const auto* published = dynamic_cast<const CoreActionTypes::CMultiActionRecord*>(outcome.published.get());
+            ASSERT_NE(published, nullptr);
+            ASSERT_EQ(published->GetActions().size(), c.lines.size());
+            const auto* deal = dynamic_cast<const CDealConfirmAction*>(published->GetActions()[1].get());
+            ASSERT_NE(deal, nullptr);
+            EXPECT_EQ(deal->GetDeal().GetAggressor().CompanyId, testsupport::kScenarioOwnCompany);
+            EXPECT_EQ(deal->GetDeal().GetAggressor().UserName, L"ann");
+            EXPECT_EQ(deal->GetDeal().GetInitiator().CompanyId, testsupport::kScenarioCounterparty);
+            // The counterparty bid: it bought.
+            EXPECT_EQ(deal->GetDeal().GetSide(), 1);
+            continue;
+        }
+        // Refused whole: the market is as it was.
+        EXPECT_EQ(outcome.published, nullptr);
+        EXPECT_EQ(orders.Find(1)->GetQuantity(), CZQRecord::CQuantity(50));
+        EXPECT_EQ(orders.Find(2)->GetQuantity(), CZQRecord::CQuantity(40));
     }
 }
 

@@ -427,7 +427,31 @@ int CDealORDOActioner::Execute(bool separateDeals, void* parent)
         {
             while (!text.empty() && text.back() == L'.')
                 text.pop_back();
-            if (Refresh(m_company, m_trader))
+            // A chooser that refuses the prices now on the book must not
+            // hide why the trade failed: its reason follows the server's.
+            std::wstring refusal;
+            bool refreshed = false;
+            try
+            {
+                refreshed = Refresh(m_company, m_trader);
+            }
+            catch (const CBestDealChooser::XRefused& refused)
+            {
+                refusal = GetExceptionMessage(refused);
+            }
+            catch (const CBestDealChooser::XInvalidStep& invalid)
+            {
+                refusal = GetExceptionMessage(invalid);
+            }
+            if (!refusal.empty())
+            {
+                // Nothing stays chosen from prices the chooser refused; the
+                // chooser points at the candidates about to go.
+                m_chooser.reset();
+                ClearLists();
+                text += L".\n" + refusal;
+            }
+            else if (refreshed)
             {
                 result = ExecuteFailedRefreshed;
                 text += L".\nClicking OK will refresh prices.";

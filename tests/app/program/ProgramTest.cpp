@@ -35,6 +35,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1955,8 +1956,8 @@ TEST(ProgramWorkspaceDepthAccounts, AMarketDepthWindowComesBackOnTheAccountItWas
 namespace
 {
 // The README's example scenario in the user's folder, on a port the system
-// gives and without a key file.
-void WriteExampleScenario(const ProgramUser& user)
+// gives and without a key file, with more lines at its end.
+void WriteExampleScenario(const ProgramUser& user, const std::string& more = "")
 {
     std::string scenario =
         testsupport::ReadFileBytes(ZENTRY_SOURCE_DIR "/tests/support/tradingserver/scenarios/example.scenario");
@@ -1967,31 +1968,44 @@ void WriteExampleScenario(const ProgramUser& user)
         ASSERT_NE(at, std::string::npos) << line;
         scenario.replace(at, line.size(), replacement);
     }
-    testsupport::WriteFileBytes(user / "example.scenario", scenario);
+    testsupport::WriteFileBytes(user / "example.scenario", scenario + more);
 }
 
-// The driver's steps that connect Main, place a group object of Futures
-// (name, bid quantity and price, ask price and quantity) at cell 2,2 and
-// add a firm bid of Bund Future at 131.27 x 5 on its bid cell, the entry
-// dialog written to the picture when a path is given.
+// The example market's server (with more scenario lines) started for the
+// user, whose accounts Main and Events use it.
+void StartExampleMarket(const ProgramUser& user, std::optional<ScenarioServerProgram>& server,
+                        const std::string& more = "")
+{
+    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user, more));
+    server.emplace(user / "example.scenario");
+    const uint16_t port = server->WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+}
+
+// The driver's steps that connect Main and place a group object of Futures
+// (name, bid quantity and price, ask price and quantity) at cell 2,2: the
+// Bund's row 2, the Bobl's row 3, in trading mode.
+constexpr const char* kPlaceFutures =
+    "connect:Main;mode:design;cell:2,2;"
+    "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
+    "command:32926;mode:trading;";
+
+// Those steps, then a firm bid of Bund Future at 131.27 x 5 added on its bid
+// cell, the entry dialog written to the picture when a path is given.
 std::string EnterBundBid(const std::string& dialogPng = "")
 {
-    return "connect:Main;mode:design;cell:2,2;"
-           "answer:Main|Futures|Instrument Name,Quantity@Bid,Price Value@Bid,Price Value@Ask,Quantity@Ask|;"
-           "command:32926;mode:trading;text:2,4=131.25;sleep:1500;cell:2,4;entry:131.27|5|Firm|" +
-           dialogPng + ";command:32878;text:2,4=131.27;";
+    return std::string(kPlaceFutures) + "text:2,4=131.25;sleep:1500;cell:2,4;entry:131.27|5|Firm|" + dialogPng +
+           ";command:32878;text:2,4=131.27;";
 }
 }
 
 TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBestBid)
 {
     ProgramUser user;
-    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
-    ScenarioServerProgram server(user / "example.scenario");
-    const uint16_t port = server.WaitForPort();
-    ASSERT_NE(port, 0);
-    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
 
     const std::string dialog = FreshScreenshot("zentry8_add_order_dialog.png");
     const std::string png = FreshScreenshot("zentry8_order_entered.png");
@@ -2007,9 +2021,9 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
         << run.out;
     EXPECT_TRUE(Contains(run.out, "CELL 2,4 131.27\nCELLS 2 Bund Future|5|131.27||131.30\n")) << run.out;
     // The server names what it received and pushed back.
-    EXPECT_TRUE(Contains(server.Output(), "Pushed back the orders of a package of 1 actions\n  insert order 7: BUND bid "
+    EXPECT_TRUE(Contains(server->Output(), "Pushed back the orders of a package of 1 actions\n  insert order 7: BUND bid "
                                           "131.27 x 5, Good Till Cancelled\n"))
-        << server.Output();
+        << server->Output();
     EXPECT_TRUE(fs::exists(dialog));
     EXPECT_TRUE(fs::exists(png));
 }
@@ -2021,12 +2035,8 @@ TEST(ProgramOrderEntry, AnOrderAddedOnAPriceCellIsOfferedFirmAndComesBackAsTheBe
 TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeavesTheOrderBook)
 {
     ProgramUser user;
-    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
-    ScenarioServerProgram server(user / "example.scenario");
-    const uint16_t port = server.WaitForPort();
-    ASSERT_NE(port, 0);
-    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
 
     const std::string book = FreshScreenshot("zentry8_order_book_amended.png");
     const ProgramRun run = RunProgram(
@@ -2051,7 +2061,7 @@ TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeaves
     EXPECT_TRUE(Contains(run.out, "ORDERROW 131.29|7|Updated\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "BOOKCOMMAND 32944 ok\nBOOK 131.30 shown\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "BOOKCOMMAND 32994 ok\nBOOK 131.30 gone\n")) << run.out;
-    const std::string pushed = server.Output();
+    const std::string pushed = server->Output();
     for (const char* line : {"  insert order 7: BUND bid 131.27 x 5, Good Till Cancelled\n",
                              "  update order 7: BUND bid 131.28 x 6, Good Till Cancelled\n",
                              "  update order 7: BUND bid 131.29 x 7, Good Till Cancelled\n",
@@ -2061,18 +2071,120 @@ TEST(ProgramOrderAmendments, AnOrderIsAmendedFromEveryWindowAndADeletedOneLeaves
     EXPECT_TRUE(fs::exists(book));
 }
 
+// The trader's own firm order is withdrawn and deleted by each of the
+// toolbar's buttons and the Trading menu's entries, which ask nothing: the
+// server withdraws or deletes the orders the command names and pushes the
+// change back, and the sheet's best bid falls back to the counterparty's.
+TEST(ProgramOrderWithdrawal, TheToolbarAndMenuWithdrawAndDeleteTheTradersOrders)
+{
+    ProgramUser user;
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
+
+    // Each bid, then the withdrawing command and the deleting one.
+    const struct
+    {
+        const char* price;
+        const char* withdraw;
+        const char* remove;
+    } rounds[] = {{"131.27", "toolbar:Withdraw Me", "toolbar:Delete Me"},
+                  {"131.28", "choose:Trading|Withdraw All Prices", "toolbar:Delete All"},
+                  {"131.29", "toolbar:Withdraw All", "choose:Trading|Delete All Prices"}};
+    std::string steps = EnterBundBid();
+    for (const auto& round : rounds)
+    {
+        if (&round != &rounds[0])
+            steps += std::string("cell:2,4;entry:") + round.price + "|5|Firm|;command:32878;text:2,4=" + round.price +
+                     ";";
+        steps += std::string(round.withdraw) + ";text:2,4=131.25;sleep:500;" + round.remove + ";sleep:1500;";
+    }
+    const ProgramRun run =
+        RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                   steps + "saveas:" + (user / "Withdrawn.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    const std::string pushed = server->Output();
+    int order = 7;
+    for (const auto& round : rounds)
+    {
+        const std::string command = std::string(round.withdraw).substr(std::string(round.withdraw).find(':') + 1);
+        EXPECT_TRUE(Contains(run.out, (command.find('|') == std::string::npos ? "TOOLBAR " : "CHOSEN ") + command +
+                                          " ok\nCELL 2,4 131.25\n"))
+            << command << "\n" << run.out;
+        const std::string line = " order " + std::to_string(order++) + ": BUND bid " + round.price + " x 5, ";
+        EXPECT_TRUE(Contains(pushed, "  update" + line + "Good Till Cancelled, withheld\n")) << round.price << pushed;
+        EXPECT_TRUE(Contains(pushed, "  delete" + line + "Good Till Cancelled, withheld\n")) << round.price << pushed;
+    }
+}
+
+// Deal Quantity on the counterparty's ask: the trader buys 2 of its 20 at
+// 131.30; the server makes the deal and pushes it back with the order it
+// dealt, the ask shows what is left, and the program lists the deal in the
+// notification window the trader chose for the Bund's deals.
+TEST(ProgramDealQuantity, BuyingFromAnAskMakesTheDealAndSaysSo)
+{
+    ProgramUser user;
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
+    ASSERT_NO_FATAL_FAILURE(ConfirmBundDealsAs(user, "1"));
+
+    const std::string title = "Deal Quantity - Bund Future";
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        std::string(kPlaceFutures) + "text:2,6=131.30;sleep:1500;modal:" + title + "=Confirm|1704=2;modal:" + title +
+            "=Buy;menu:2,6=Deal Quantity;dealnotify:1|;text:2,7=18;saveas:" + (user / "Dealt.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "MODAL " + title + " Buy\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "CELL 2,7 18\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "DEALNOTIFY Main - Deal Confirmations rows 1\nDEALROW Scripted Trading|4|131.30|Bund "
+                                  "Future|2|Lots|ann||ann|Counterparty||||"))
+        << run.out;
+    // The ask paid; the scenario's two deals of the day and its voice deal
+    // come first.
+    EXPECT_TRUE(Contains(run.out, "|Paid |")) << run.out;
+    const std::string pushed = server->Output();
+    EXPECT_TRUE(Contains(pushed, "  update order 4: BUND ask 131.30 x 18, Good Till Cancelled\n"
+                                 "  deal 4: ann bought 2 of order 4 at 131.30\n"))
+        << pushed;
+}
+
+// Add to Basket on a price cell with the Deal Basket open: the basket lists
+// the price of an instrument that allows basket trading, and says why it
+// refuses one of an instrument that does not.
+TEST(ProgramDealBasket, AddToBasketListsThePriceOrSaysWhyNot)
+{
+    ProgramUser user;
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server, "basket 102\n"));
+    const std::string basket = FreshScreenshot("zentry8_deal_basket_added.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        std::string(kPlaceFutures) +
+            "text:2,6=131.30;text:3,4=117.02;command:32930;menu:2,6=Add to &Basket;menu:3,4=Add to &Basket;sleep:500;"
+            "grabwindow:Deal Basket|" +
+            basket + ";saveas:" + (user / "Basket.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    // The Bund's refusal, nothing about the Bobl; at exit the basket holds
+    // the Bobl's bid, so closing it asks first.
+    EXPECT_EQ("Deal Basket|Basket trading on this Instrument is not permitted.\n"
+              "Deal Basket|Closing the basket will remove all prices. Are you sure you want to close this basket?\n",
+              Messages(run))
+        << run.out;
+    EXPECT_TRUE(fs::exists(basket));
+}
+
 // A mass order entry row submitted becomes live; submitted again after its
 // price changed it amends its order instead of entering another; a
 // good-till-date order goes with its lifetime.
 TEST(ProgramMassOrderEntry, ARowSubmittedTwiceAmendsItsOrder)
 {
     ProgramUser user;
-    ASSERT_NO_FATAL_FAILURE(WriteExampleScenario(user));
-    ScenarioServerProgram server(user / "example.scenario");
-    const uint16_t port = server.WaitForPort();
-    ASSERT_NE(port, 0);
-    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
-    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    std::optional<ScenarioServerProgram> server;
+    ASSERT_NO_FATAL_FAILURE(StartExampleMarket(user, server));
 
     const std::string window = FreshScreenshot("zentry8_mass_order_entry_amended.png");
     const ProgramRun run = RunProgram(
@@ -2092,7 +2204,7 @@ TEST(ProgramMassOrderEntry, ARowSubmittedTwiceAmendsItsOrder)
         << run.out;
     EXPECT_TRUE(Contains(run.out, "MOESTATE 1 No Order|Altered\nMOECOMMAND 32940 ok\nMOESTATE 1 No Order|Submitted\n"))
         << run.out;
-    const std::string pushed = server.Output();
+    const std::string pushed = server->Output();
     EXPECT_EQ(Occurrences(pushed, "BUND ask"), 2u) << pushed;
     EXPECT_TRUE(Contains(pushed, "  insert order 7: BUND ask 131.35 x 6, Good Till Cancelled\n")) << pushed;
     EXPECT_TRUE(Contains(pushed, "  update order 7: BUND ask 131.34 x 6, Good Till Cancelled\n")) << pushed;

@@ -344,7 +344,7 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
             instrument.name = Wide(words[3]);
             scenario.instruments.push_back(instrument);
         }
-        else if (((key == "tradable" || key == "terms" || key == "implied") && count >= 2) ||
+        else if (((key == "tradable" || key == "terms" || key == "implied" || key == "basket") && count >= 2) ||
                  (key == "expiry" && count >= 3 && (words[1] == "day" || words[1] == "date")))
         {
             const bool expiry = key == "expiry";
@@ -361,7 +361,11 @@ bool ParseScenario(const std::string& text, ServerScenario& scenario, std::strin
                     return fail(error);
                 if (key == "implied" && instrument->sequence == 0)
                     return fail("implied names an instrument that is not sequential");
-                if (key == "implied")
+                if (key == "basket" && !instrument->tradable)
+                    return fail("basket names an instrument that is not tradable");
+                if (key == "basket")
+                    instrument->basket = true;
+                else if (key == "implied")
                     instrument->implied = true;
                 else if (key == "terms")
                     instrument->terms = true;

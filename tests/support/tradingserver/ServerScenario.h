@@ -39,6 +39,8 @@
 //   tradable 101 102                  instruments given before whose prices can
 //                                     be traded (single and volume dealing);
 //                                     orders of theirs are entered firm
+//   basket 101                        tradable instruments given before whose
+//                                     prices can be dealt in a deal basket
 //   implied 201                       sequential instruments given before
 //                                     whose spreads the client calculates from
 //                                     their single periods and single periods
@@ -142,6 +144,8 @@ struct ScenarioInstrument
     uint32_t sequence = 0;
     // Its prices can be traded.
     bool tradable = false;
+    // Its prices can be dealt in a deal basket.
+    bool basket = false;
     // It takes good-for-day and good-till-date orders.
     bool goodForDay = false;
     bool goodTillDate = false;

@@ -175,8 +175,9 @@ TEST_F(DealEntryTest, OwnOrdersWithheldByRuleAreLockedAndHandCheckedOnesKept)
 
 // The server refuses the trade, and the prices cannot be chosen again (a
 // properties update, handled while the dialog was open, left the instrument
-// without a valid quantity step): the dialog says so, and the own orders it
-// lists are still those it reads when the user checks one.
+// without a valid quantity step): the trade's failure box says both, the
+// dialog ends untraded, and the own orders it lists are still those it reads
+// when the user checks one.
 TEST_F(DealEntryTest, OwnOrdersListedStayReadableWhenTheRefreshAfterARefusalFails)
 {
     ASSERT_NO_FATAL_FAILURE(Open(DealFlags::USE_SIMPLE_DEAL_VOLUME_ALGORITHM, 2, 0, {{22, 2}}));
@@ -198,6 +199,7 @@ TEST_F(DealEntryTest, OwnOrdersListedStayReadableWhenTheRefreshAfterARefusalFail
         },
         81);
     server.ScriptPackage(kDealPackage, sessiontest::Answer({ExecutorResults(1, L"!Refused")}));
+    m_prompter.asked.clear();
     try
     {
         QTest::mouseClick(Button(dialog, gui::IDOK), Qt::LeftButton);
@@ -206,9 +208,11 @@ TEST_F(DealEntryTest, OwnOrdersListedStayReadableWhenTheRefreshAfterARefusalFail
     {
         ADD_FAILURE() << "left the click: " << sessiontest::Narrow(GetExceptionMessage(e));
     }
-    EXPECT_NE(dialog.result(), gui::IDOK);
-    EXPECT_TRUE(dialog.HasError());
-    EXPECT_FALSE(dialog.IsArmed());
+    EXPECT_EQ(dialog.result(), gui::IDCANCEL);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Trade Failed");
+    EXPECT_EQ(m_prompter.asked[0].text, L"The Server was unable to execute the trade.\nThe instrument's quantity step "
+                                        L"is not valid; the trade cannot be made.");
     ASSERT_EQ(own.GetCount(), 1);
     own.SetCheck(0, 1);
     gui::NotifyDialog(&own, gui::CLBN_CHKCHANGE);
@@ -522,13 +526,7 @@ TEST_F(BrokerDealEntryTest, TheBrokersAreThePriceEntrysAndTheFavouriteOfTheSessi
 TEST_F(DealEntryTest, ASideOfTooManyQuantitiesIsRefusedWithItsReason)
 {
     ASSERT_NO_FATAL_FAILURE(Open(0));
-    m_parts.ReplaceProperties(
-        [](InstrumentProperties::CRecord& record) {
-            record.PropertyFlags =
-                InstrumentProperties::Flags::ALLOW_VOLUME_DEALING | InstrumentProperties::Flags::ALLOW_SINGLE_DEALING;
-            record.QuantityIncrement = CZQRecord::CQuantity(1);
-        },
-        81);
+    StepByWholeLots();
     Rest({.price = 100, .order = 1, .quantity = 1'000'000'000});
     m_prompter.asked.clear();
     CDealEntryLauncher launcher(Session(), nullptr);

@@ -285,6 +285,27 @@ TEST_F(TradeExecutorTest, AFailedTradeSaysWhetherThePricesWereRefreshed)
     }
 }
 
+TEST_F(TradeExecutorTest, AFailedTradeWhosePricesCannotBeChosenAgainStillSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(0));
+    StepByWholeLots();
+    FiveAsks();
+    Actioner actioner(Session(), Actioner::DealQuantity, 6, 7, Find(2));
+    // Meanwhile an ask of more quantities than the search holds came.
+    Rest({.price = 100, .order = 6, .quantity = 1'000'000'000});
+    server.ScriptPackage(kDealPackage,
+                         sessiontest::Answer({}, testsupport::HandshakeAnswer{5, false, 0, 0, L"Price has moved."}));
+    m_prompter.asked.clear();
+    EXPECT_EQ(actioner.Execute(false, nullptr), Actioner::ExecuteFailed);
+    // The server's reason, and why the prices were not chosen again.
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].caption, L"Trade Failed");
+    EXPECT_EQ(m_prompter.asked[0].text, L"Price has moved.\nThe prices on this side offer too many quantities to "
+                                        L"choose from; the trade cannot be made.");
+    EXPECT_TRUE(m_prompter.asked[0].flags & platform::MB_ICONERROR);
+    EXPECT_FALSE(actioner.IsPartyAllowed());
+}
+
 TEST_F(TradeExecutorTest, AFailedActionFailsTheTradeInOrderMode)
 {
     ASSERT_NO_FATAL_FAILURE(Open(0));

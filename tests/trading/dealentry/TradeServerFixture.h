@@ -98,6 +98,19 @@ protected:
             80);
     }
 
+    // Instrument 10 dealt by the search for the best deal (no chooser flag)
+    // stepping by whole lots.
+    void StepByWholeLots()
+    {
+        m_parts.ReplaceProperties(
+            [](InstrumentProperties::CRecord& record) {
+                record.PropertyFlags =
+                    InstrumentProperties::Flags::ALLOW_VOLUME_DEALING | InstrumentProperties::Flags::ALLOW_SINGLE_DEALING;
+                record.QuantityIncrement = CZQRecord::CQuantity(1);
+            },
+            81);
+    }
+
     // A resting price of instrument 10 (order ids name them); the registry's
     // record.
     const CZQRecord& Rest(pricestest::CPriceSpec spec, uint32_t permitted = 0xFFFFFFFF)

@@ -8,9 +8,11 @@
 // later prices and voice deals and fires its events when they are due.
 // Market-event inserts, status changes and deletes get the scenario's result; when it is success the server makes
 // the change and pushes it back. A multi-action package is applied to the
-// market's orders (ScenarioOrders): its inserts, updates and deletes are
-// answered and pushed back, each printed with its instrument, side, price,
-// quantity and time in force. Every other command is answered "executed ok". It runs until interrupted. With a key file named in the
+// market's orders (ScenarioOrders): its inserts, updates and deletes, and
+// the withdrawals and deletions a price matcher names, are answered and
+// pushed back, each printed with its instrument, side, price, quantity and
+// time in force; its deals are made against the orders and pushed back
+// with them, or the package is refused with the reason. Every other command is answered "executed ok". It runs until interrupted. With a key file named in the
 // scenario it writes its public key there, so that a client loading that
 // file authenticates it. On SIGUSR1 it sends every logged-in client its
 // disconnect command (as a server does that throws a user out), so that a

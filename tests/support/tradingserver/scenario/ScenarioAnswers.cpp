@@ -69,6 +69,8 @@ constexpr uint32_t kEveryPermission = 0xFF | 0x800;
 // Instrument property flags of a tradable instrument: tradable (0x1), volume
 // dealing (0x2) and single dealing (0x8).
 constexpr uint64_t kTradableProperties = 0x1 | 0x2 | 0x8;
+// Basket trading allowed.
+constexpr uint64_t kBasketTradingProperty = 0x10000;
 // A sequential instrument with implied prices: a change of a single period
 // calculates spreads and other periods (0x8), a change of a spread single
 // periods (0x4).
@@ -355,6 +357,7 @@ CPackagePtr InstrumentProperties(const ServerScenario& scenario)
         {
             record->SectionMask |= InstrumentProperties::CorePropertyFlags;
             record->PropertyFlags = (instrument.tradable ? kTradableProperties : 0) |
+                                    (instrument.basket ? kBasketTradingProperty : 0) |
                                     (instrument.goodForDay ? InstrumentProperties::Flags::ALLOW_GOOD_FOR_DAY : 0) |
                                     (instrument.goodTillDate ? InstrumentProperties::Flags::ALLOW_GOOD_TILL_DATE : 0);
         }
@@ -581,6 +584,14 @@ std::shared_ptr<CDealRecord> MakeScenarioDeal(const ServerScenario& scenario, co
                                               const CSystemTime& time, uint32_t id)
 {
     const std::wstring firstUser = scenario.users.empty() ? std::wstring(L"trader") : scenario.users.begin()->first;
+    return ScenarioDealOf(scenario, entry, firstUser, kScenarioOwnCompany, kScenarioCounterparty, time, id);
+}
+}
+
+std::shared_ptr<CDealRecord> ScenarioDealOf(const ServerScenario& scenario, const ScenarioDeal& entry,
+                                            const std::wstring& firstUser, int32_t company, int32_t counterparty,
+                                            const CSystemTime& time, uint32_t id)
+{
     auto deal = std::make_shared<CDealRecord>();
     deal->SetDealKey(kScenarioEngine, CDealId(id));
     const ScenarioInstrument* instrument = FindInstrument(scenario, entry.instrument);
@@ -595,13 +606,15 @@ std::shared_ptr<CDealRecord> MakeScenarioDeal(const ServerScenario& scenario, co
     deal->SetSideAndPrice(entry.side,
                           Quintrel_Numeric::CPrecisionDouble(entry.side == 2 ? price : -price, decimals));
     deal->SetQuantityAndUnit(Quintrel_Numeric::CPrecisionDouble(static_cast<double>(entry.quantity), 0), L"Lots");
-    deal->SetInitiatorCompany(kScenarioOwnCompany, L"Scripted Trading");
+    const auto companyName = [](int32_t company) {
+        return company == kScenarioCounterparty ? L"Counterparty" : L"Scripted Trading";
+    };
+    deal->SetInitiatorCompany(company, companyName(company));
     deal->SetInitiatorTrader(UserIdOf(scenario, firstUser), firstUser);
     deal->SetInitiatorUser(UserIdOf(scenario, firstUser), firstUser);
-    deal->SetAggressorCompany(kScenarioCounterparty, L"Counterparty");
+    deal->SetAggressorCompany(counterparty, companyName(counterparty));
     deal->SetChangeKind(DealChangeInsert);
     return deal;
-}
 }
 
 std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& scenario, const CSystemTime& day)
@@ -857,6 +870,11 @@ CPackagePtr ScenarioHistoryPackage(const ServerScenario& scenario, const CSystem
 {
     const auto states = ScenarioOrderStates(scenario, day);
     return OrderStatesPackage(states, [](const auto&) { return true; });
+}
+
+int32_t ScenarioCompanyOf(const ServerScenario& scenario, const std::wstring& user)
+{
+    return CompanyOf(scenario, user);
 }
 
 bool ScenarioUserMayActFor(const ServerScenario& scenario, const std::wstring& user, int32_t company)

@@ -58,6 +58,8 @@ void RegisterScenarioServerKinds(ScriptedTradingServer& server);
 // Every order the server sends a user carries that user's rights on it.
 void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario, const CSystemTime& day);
 
+// The user's company: the counterparty for its users, else the own company.
+int32_t ScenarioCompanyOf(const ServerScenario& scenario, const std::wstring& user);
 // The user may change orders of the company: the user's own company, or any
 // company for a broker who may act for companies.
 bool ScenarioUserMayActFor(const ServerScenario& scenario, const std::wstring& user, int32_t company);
@@ -79,6 +81,12 @@ CorePackageTypes::CPackagePtr ScenarioPushedPricePackage(const ServerScenario& s
 std::map<int32_t, CMarketEventPtr> ScenarioMarketEvents(const ServerScenario& scenario);
 // The market events answer listing the events.
 CorePackageTypes::CPackagePtr MarketEventsPackage(const std::map<int32_t, CMarketEventPtr>& events);
+// A deal of the entry (its instrument, side, price and quantity) made at the
+// time under the id: the user (named) of the company initiated it against
+// the counterparty company.
+std::shared_ptr<CDealRecord> ScenarioDealOf(const ServerScenario& scenario, const ScenarioDeal& entry,
+                                            const std::wstring& user, int32_t company, int32_t counterparty,
+                                            const CSystemTime& time, uint32_t id);
 // The scenario's deals on the day, in the scenario's order.
 std::vector<std::shared_ptr<CDealRecord>> ScenarioDeals(const ServerScenario& scenario, const CSystemTime& day);
 // The summaries of the day's deals (one deal summary action for each

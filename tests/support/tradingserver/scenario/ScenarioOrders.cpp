@@ -1,13 +1,18 @@
 #include "tests/support/tradingserver/scenario/ScenarioOrders.h"
 
+#include "actions/DealConfirmAction.h"
+#include "actions/DealPriceAction.h"
+#include "actions/DealVolumeAction.h"
 #include "actions/FailedActionResult.h"
 #include "actions/MultiActionResults.h"
 #include "actions/PriceDelAction.h"
 #include "actions/PriceInsAction.h"
+#include "actions/PriceMatcherAction.h"
 #include "actions/PriceUpdAction.h"
 #include "platform/text/Text.h"
 #include "tests/support/tradingserver/scenario/ScenarioAnswers.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace testsupport
@@ -19,6 +24,8 @@ using CorePackageTypes::AdoptPackage;
 // The rights of an entered order's owner: update and delete, and state
 // changes.
 constexpr uint32_t kOwnerRights = 0x2 | 0x4;
+// The code of a change a deal made to an order.
+constexpr int32_t kDealtUpdate = 3;
 
 void KeepInserts(const CorePackageTypes::CPackagePtr& package, std::map<int32_t, std::unique_ptr<CZQRecord>>& orders)
 {
@@ -89,6 +96,8 @@ ScenarioOrders::ScenarioOrders(const ServerScenario& scenario) : m_scenario(scen
     for (size_t index = 0; index < scenario.pushedPrices.size(); ++index)
         KeepInserts(ScenarioPushedPricePackage(scenario, index), m_orders);
     m_nextOrder = static_cast<int32_t>(scenario.prices.size() + scenario.pushedPrices.size() + 1);
+    // Numbered after the day's deals, the voice deals and the noticed ones.
+    m_nextDeal = static_cast<uint32_t>(scenario.deals.size() + scenario.confirmations.size() + scenario.notices.size() + 1);
 }
 
 const CZQRecord* ScenarioOrders::Find(int32_t orderId) const
@@ -100,7 +109,29 @@ const CZQRecord* ScenarioOrders::Find(int32_t orderId) const
 ScenarioOrders::Outcome ScenarioOrders::Apply(const std::wstring& user,
                                               const CoreActionTypes::CMultiActionRecord& request)
 {
+    // A deal the market cannot make leaves everything as it was.
+    std::map<int32_t, std::unique_ptr<CZQRecord>> before;
+    for (const auto& [id, order] : m_orders)
+        before[id] = order->Clone();
+    const int32_t nextOrder = m_nextOrder;
+    const uint32_t nextDeal = m_nextDeal;
+    Outcome outcome = ApplyActions(user, request);
+    if (!outcome.refusal.empty())
+    {
+        m_orders = std::move(before);
+        m_nextOrder = nextOrder;
+        m_nextDeal = nextDeal;
+        outcome.published = nullptr;
+        outcome.lines.clear();
+    }
+    return outcome;
+}
+
+ScenarioOrders::Outcome ScenarioOrders::ApplyActions(const std::wstring& user,
+                                                     const CoreActionTypes::CMultiActionRecord& request)
+{
     Outcome outcome;
+    std::vector<std::string> dealLines;
     auto results = AdoptPackage(new CMultiActionResults());
     auto published = AdoptPackage(new CoreActionTypes::CMultiActionRecord());
     const auto refuse = [](CMultiActionResult& result, const wchar_t* why = kNoSuchOrder) {
@@ -172,13 +203,153 @@ ScenarioOrders::Outcome ScenarioOrders::Apply(const std::wstring& user,
             published->AddAction(std::move(change));
             m_orders.erase(kept);
         }
+        else if (const auto* matcher = dynamic_cast<const CPriceMatcherAction*>(action.get()))
+            ApplyMatcher(user, *matcher, *published);
+        else if (const auto* volume = dynamic_cast<const CDealVolumeAction*>(action.get()))
+        {
+            // The prices of the side, best first, up to the quantity, at an
+            // average no worse than the one sent.
+            const int32_t company = volume->GetInstructedBy().GetCompanyId() > 0 ? volume->GetInstructedBy().GetCompanyId()
+                                                                                 : ScenarioCompanyOf(m_scenario, user);
+            std::vector<const CZQRecord*> side;
+            for (const auto& [id, order] : m_orders)
+                if (order->GetInstLocator() == volume->GetInstrument() && order->GetSide() == volume->GetSide() &&
+                    order->GetState() == ZQS_FIRM && order->GetCompanyId() != company)
+                    side.push_back(order.get());
+            // Stored prices: the lower the better on either side.
+            std::stable_sort(side.begin(), side.end(),
+                             [](const CZQRecord* a, const CZQRecord* b) { return a->GetPrice() < b->GetPrice(); });
+            std::vector<int32_t> orders;
+            for (const CZQRecord* order : side)
+                orders.push_back(order->GetPriceLocator().GetOrderId().Get());
+            outcome.refusal = Deal(user, orders, volume->GetQuantity(), &volume->GetPrice(), *published, dealLines);
+        }
+        else if (const auto* single = dynamic_cast<const CDealPriceAction*>(action.get()))
+        {
+            const auto kept = m_orders.find(single->GetPriceLocator().GetOrderId().Get());
+            const bool dealable = kept != m_orders.end() && kept->second->GetPriceLocator() == single->GetPriceLocator() &&
+                                  kept->second->GetState() == ZQS_FIRM;
+            outcome.refusal = dealable ? Deal(user, {kept->first}, single->GetQuantity(), nullptr, *published, dealLines)
+                                       : std::wstring(kPriceGone);
+        }
+        if (!outcome.refusal.empty())
+            return outcome;
     }
+    size_t deal = 0;
     for (const auto& action : published->GetActions())
-        outcome.lines.push_back(DescribeAction(*action));
+        outcome.lines.push_back(dynamic_cast<const CDealConfirmAction*>(action.get()) && deal < dealLines.size()
+                                    ? dealLines[deal++]
+                                    : DescribeAction(*action));
     outcome.results = results;
     if (!published->GetActions().empty())
         outcome.published = published;
     return outcome;
+}
+
+void ScenarioOrders::ApplyMatcher(const std::wstring& user, const CPriceMatcherAction& action,
+                                  CoreActionTypes::CMultiActionRecord& published)
+{
+    const uint32_t kind = action.GetKind();
+    if (action.GetEngineId() != CEngineId(kScenarioEngine) ||
+        (kind != CPriceMatcherAction::DEL && kind != CPriceMatcherAction::UPD))
+        return;
+    // Only the orders of companies the user may act for are his to change.
+    for (auto kept = m_orders.begin(); kept != m_orders.end();)
+    {
+        if (!action.GetMatcher().Matches(*kept->second) ||
+            !ScenarioUserMayActFor(m_scenario, user, kept->second->GetCompanyId()))
+        {
+            ++kept;
+            continue;
+        }
+        const CPriceLocator locator = kept->second->GetPriceLocator();
+        std::shared_ptr<CZQRecord> before(kept->second.release());
+        if (kind == CPriceMatcherAction::DEL)
+        {
+            auto change = std::make_unique<CPriceDelAction>(locator, CActionTarget(), CSystemTime::Now(), 2);
+            change->SetDeletedRecord(std::move(before));
+            published.AddAction(std::move(change));
+            kept = m_orders.erase(kept);
+            continue;
+        }
+        std::unique_ptr<CZQRecord> order = before->Clone();
+        order->SetState(action.GetNewPriceState());
+        order->SetDateTime(CSystemTime::Now());
+        kept->second = order->Clone();
+        published.AddAction(std::make_unique<CPriceUpdAction>(std::move(before), std::move(order), 2));
+        ++kept;
+    }
+}
+
+std::wstring ScenarioOrders::Deal(const std::wstring& user, const std::vector<int32_t>& orders,
+                                   const CZQRecord::CQuantity& quantity, const CZQRecord::CPrice* limit,
+                                   CoreActionTypes::CMultiActionRecord& published, std::vector<std::string>& lines)
+{
+    using CQuantity = CZQRecord::CQuantity;
+    using CPrice = CZQRecord::CPrice;
+    if (!Quintrel_Numeric::IsPositive(quantity))
+        return kPriceGone;
+    std::vector<std::pair<int32_t, CQuantity>> fills;
+    CQuantity left = quantity;
+    CPrice value(0);
+    for (const int32_t id : orders)
+    {
+        if (!Quintrel_Numeric::IsPositive(left))
+            break;
+        const CZQRecord& order = *m_orders.at(id);
+        const CQuantity take = std::min(left, order.GetQuantity());
+        if (!Quintrel_Numeric::IsPositive(take))
+            continue;
+        fills.emplace_back(id, take);
+        value = value + order.GetPrice() * CPrice(take.numerator(), take.denominator());
+        left = left - take;
+    }
+    if (Quintrel_Numeric::IsPositive(left))
+        return kPriceGone;
+    if (limit && value / CPrice(quantity.numerator(), quantity.denominator()) > *limit)
+        return kPriceMoved;
+    for (const auto& [id, take] : fills)
+    {
+        auto kept = m_orders.find(id);
+        std::shared_ptr<CZQRecord> dealt(kept->second.release());
+        const CPriceLocator locator = dealt->GetPriceLocator();
+        const CQuantity rest = dealt->GetQuantity() - take;
+        // The order's company initiated the deal (it sold what it offered,
+        // bought what it bid); the user dealt it as the aggressor.
+        ScenarioDeal entry;
+        entry.instrument = static_cast<uint32_t>(dealt->GetInstLocator().GetInstrumentId());
+        entry.side = dealt->GetSide() == kAskSide ? 2 : 1;
+        entry.numerator = dealt->GetPriceValue().numerator();
+        entry.denominator = dealt->GetPriceValue().denominator();
+        entry.quantity = take.numerator() / std::max<int64_t>(take.denominator(), 1);
+        const uint32_t dealId = m_nextDeal++;
+        auto deal = ScenarioDealOf(m_scenario, entry, user, ScenarioCompanyOf(m_scenario, user), dealt->GetCompanyId(),
+                                   CSystemTime::Now(), dealId);
+        std::swap(deal->GetInitiator(), deal->GetAggressor());
+        std::ostringstream line;
+        line << "deal " << dealId << ": " << platform::ToUtf8(user) << (entry.side == 2 ? " bought " : " sold ")
+             << DecimalText(take.numerator(), take.denominator()) << " of order " << id << " at "
+             << DecimalText(entry.numerator, entry.denominator,
+                            ScenarioPriceDecimals(m_scenario, static_cast<uint32_t>(entry.instrument)));
+        lines.push_back(line.str());
+        if (Quintrel_Numeric::IsPositive(rest))
+        {
+            std::unique_ptr<CZQRecord> order = dealt->Clone();
+            order->SetQuantity(rest);
+            order->SetDateTime(CSystemTime::Now());
+            kept->second = order->Clone();
+            published.AddAction(std::make_unique<CPriceUpdAction>(std::move(dealt), std::move(order), kDealtUpdate));
+        }
+        else
+        {
+            auto change = std::make_unique<CPriceDelAction>(locator, CActionTarget(), CSystemTime::Now(), kDealtUpdate);
+            change->SetDeletedRecord(std::move(dealt));
+            published.AddAction(std::move(change));
+            m_orders.erase(kept);
+        }
+        published.AddAction(std::make_unique<CDealConfirmAction>(*deal));
+    }
+    return {};
 }
 
 std::string ScenarioOrders::DescribeAction(const CoreActionTypes::CBaseAction& action) const
@@ -221,6 +392,8 @@ std::string ScenarioOrders::DescribeAction(const CoreActionTypes::CBaseAction& a
          << ", " << TimeInForceText(order->GetTimeInForce());
     if (order->GetTimeInForce() == TIF_GoodTillDate)
         line << " (" << order->GetDuration() << " s)";
+    if (order->IsWithheld())
+        line << ", withheld";
     return line.str();
 }
 
@@ -233,9 +406,15 @@ void ScenarioOrderDesk::Serve(ScriptedTradingServer& server)
             return std::nullopt;
         std::lock_guard<std::mutex> lock(m_lock);
         ScenarioOrders::Outcome outcome = m_orders.Apply(user, *actions);
+        ScriptedAnswer answer;
+        if (!outcome.refusal.empty())
+        {
+            // The package is refused whole, with the reason.
+            answer.completion = HandshakeAnswer{5, false, 0, 0, outcome.refusal};
+            return answer;
+        }
         if (outcome.published)
             m_published.push_back({actions->GetActions().size(), outcome.published, std::move(outcome.lines)});
-        ScriptedAnswer answer;
         answer.replies.push_back(outcome.results);
         return answer;
     });
