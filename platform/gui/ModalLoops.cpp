@@ -1,14 +1,12 @@
 #include "platform/gui/ModalLoops.h"
 
-#include "platform/gui/WinApp.h"
+#include "platform/gui/OwnerWindow.h"
 #include "platform/threads/NestedLoop.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDrag>
 #include <QMenu>
 #include <QPointer>
-#include <QWindow>
 
 #include <vector>
 
@@ -57,23 +55,11 @@ void DeleteOutsideNestedLoops(QObject& object)
 
 namespace
 {
-QWidget* OwnerOfModal(const QDialog& dialog)
-{
-    if (QWidget* parent = dialog.parentWidget())
-        return parent->window();
-    const auto shown = [&dialog](QWidget* window) {
-        return window && window != &dialog && window->isVisible() ? window : nullptr;
-    };
-    if (QWidget* active = shown(QApplication::activeWindow()))
-        return active;
-    return CWinApp::Get() ? shown(CWinApp::Get()->GetMainWnd()) : nullptr;
-}
-
 void KeepAboveOwner(QDialog& dialog)
 {
     if (dialog.isVisible() || !dialog.isWindow())
         return;
-    QWidget* owner = OwnerOfModal(dialog);
+    QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : ImplicitOwnerOf(dialog);
     if (!owner)
         return;
     // The dialog of an always-on-top window is on top too: it would open
@@ -81,14 +67,9 @@ void KeepAboveOwner(QDialog& dialog)
     if (owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
         !dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    // A dialog made without a parent belongs to the window it was opened
-    // over: the window manager keeps it above that window and in its layer.
-    if (!dialog.parentWidget() && owner->windowHandle())
-    {
-        dialog.winId();
-        if (QWindow* handle = dialog.windowHandle())
-            handle->setTransientParent(owner->windowHandle());
-    }
+    // A dialog made without a parent belongs to the window it was opened over.
+    if (!dialog.parentWidget())
+        MakeTransientFor(dialog, *owner);
 }
 }
 
