@@ -62,6 +62,7 @@ bool CGeneralOptionPropertyPage::OnInitDialog()
     gui::CheckDlgButton(this, kShowOnlyLastComponent, m_settings.GetRU8URLTitleShowOnlyLastComponent());
     EnableDlgItem(this, kUrlTitlePrefix, m_settings.GetRU8URLTitleShowOnlyLastComponent());
     SetDlgItemTextChecked(this, kUrlTitlePrefix, m_settings.GetRU8URLTitlePrefix());
+    gui::CheckDlgButton(this, kMultiAccounts, m_settings.GetMultiAccounts());
 
     SubclassDlgItem(kDefaultWorkbook, m_workbooks);
     m_workbooks.PreSubclassWindow();
@@ -174,6 +175,7 @@ bool CGeneralOptionPropertyPage::OnCommand(int id, int code)
     case kWarnWhenCrossingMarket:
     case kPriceEntryCompatibility:
     case kSaveWorkspaceOnExit:
+    case kMultiAccounts:
         if (code == gui::BN_CLICKED)
             GeneralChanged();
         return true;
@@ -209,6 +211,7 @@ void CGeneralOptionPropertyPage::ApplyGeneral()
     // Outside single-frame mode the box is hidden and shows the effective
     // value, false, which is stored as well.
     m_settings.SetSaveWorkspaceOnExit(checked(kSaveWorkspaceOnExit));
+    m_settings.SetMultiAccounts(checked(kMultiAccounts));
     m_settings.SetRU8URLTitleShowOnlyLastComponent(checked(kShowOnlyLastComponent));
     if (checked(kShowOnlyLastComponent))
         m_settings.SetRU8URLTitlePrefix(gui::GetWindowTextOf(GetDlgItem(kUrlTitlePrefix)));

@@ -47,6 +47,9 @@ public:
     static constexpr int kShowOnlyLastComponent = 1795;
     static constexpr int kUrlTitlePrefix = 1799;
     static constexpr int kWorkspaceCaption = 1728;
+    // "Multi-Accounts": the accounts command lists every account (New,
+    // Delete, Properties, Connect) in place of editing the only one.
+    static constexpr int kMultiAccounts = 1938;
     static constexpr int kMaxCalsDepth = 20;
 
     // None of the arguments is owned. The request window is what the OCO

@@ -143,6 +143,19 @@ void CKBShortcutEditController::SelectKey(int index)
     m_removeEnabled = m_selectedKey >= 0;
 }
 
+namespace
+{
+// Function keys and the navigation keys type nothing, and the default
+// bindings use some of them alone (F2, F3, F12): pressed alone or with Shift
+// they are taken as pressed. Any other key alone or with Shift would be
+// typing, and is taken with Ctrl and Alt.
+bool TakenAsPressed(uint32_t virtualKey)
+{
+    return (virtualKey >= platform::VK_F1 && virtualKey <= platform::VK_F24) ||
+           (virtualKey >= platform::VK_PRIOR && virtualKey <= platform::VK_DOWN) || virtualKey == platform::VK_INSERT;
+}
+}
+
 void CKBShortcutEditController::CaptureKey(uint32_t virtualKey, uint32_t modifiers)
 {
     modifiers &= CKeyCombination::kCtrl | CKeyCombination::kShift | CKeyCombination::kAlt;
@@ -150,7 +163,7 @@ void CKBShortcutEditController::CaptureKey(uint32_t virtualKey, uint32_t modifie
         m_captured = CKeyCombination(0, modifiers);
     else if (virtualKey == platform::VK_DELETE)
         m_captured = CKeyCombination(platform::VK_DELETE, 0);
-    else if (modifiers == 0 || modifiers == CKeyCombination::kShift)
+    else if ((modifiers == 0 || modifiers == CKeyCombination::kShift) && !TakenAsPressed(virtualKey))
         m_captured = CKeyCombination(virtualKey, CKeyCombination::kCtrl | CKeyCombination::kAlt);
     else
         m_captured = CKeyCombination(virtualKey, modifiers);

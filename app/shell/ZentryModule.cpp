@@ -8,6 +8,7 @@
 #include "actions/ActionKindRegistration.h"
 #include "actions/ActionResultFactory.h"
 #include "actions/ClientNegotiationObserver.h"
+#include "actions/CountdownCallBack.h"
 #include "actions/MultiActionFactory.h"
 #include "actions/PackageKindRegistration.h"
 #include "app/accounts/KxAccount.h"
@@ -147,13 +148,20 @@ CZentryModule::CZentryModule(std::wstring registryKey, const std::wstring& confi
     SetNamedConfigLocation(namedLocation);
 }
 
+void CZentryModule::ReleaseCountdownWithdraw()
+{
+    if (m_countdownWithdraw && ::GetCountdownWithdraw() == m_countdownWithdraw.get())
+        ::SetCountdownWithdraw(nullptr);
+    m_countdownWithdraw.reset();
+}
+
 CZentryModule::~CZentryModule()
 {
     Stop();
     m_accountList.reset();
     m_sessionsStatus.reset();
     m_connectionsStatus.reset();
-    m_countdownWithdraw.reset();
+    ReleaseCountdownWithdraw();
     m_topOfBook.reset();
     m_clientCore.reset();
     m_sessionFactory.reset();
@@ -246,11 +254,14 @@ bool CZentryModule::Start(void* ownerWindowHandle, CWebPagePopupLauncher::CFacto
     Workspace().SetWindows(m_workspaceWindows.get());
 
     // The countdown and the top-of-book registry, each replacing the one before.
-    m_countdownWithdraw.reset();
+    // The countdown's queued actions (the objects' refreshes, their menu's
+    // commands) run on the module's countdown.
+    ReleaseCountdownWithdraw();
     m_traderSessions = std::make_unique<Zentry::ServerConnection::CTraderSessionDirectory>(sessions);
     m_countdownWithdraw = std::make_unique<CCountdownWithdraw>(*m_traderSessions, options, m_delayedActions,
                                                                static_cast<ICountdownUserInterface&>(*this),
                                                                platform::GetSystemMonotonicClock());
+    ::SetCountdownWithdraw(m_countdownWithdraw.get());
     m_topOfBook.reset();
     m_topOfBook = std::make_unique<CTopOfBookRegistry>(sessions);
     CallExtensions(IModuleExtension::RegistriesCreated);

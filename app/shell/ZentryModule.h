@@ -225,6 +225,9 @@ private:
     void ReportWithdrawFailure(const std::wstring& text) override;
 
     bool InitOleAndControls();
+    // Frees the module's countdown, which then no longer takes the queued
+    // countdown actions.
+    void ReleaseCountdownWithdraw();
     // Writes a settings file the user committed a change of (the writer of
     // CommitSettings while the module runs).
     void WriteCommittedSettings(ESettingsFile file);

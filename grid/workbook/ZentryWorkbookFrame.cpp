@@ -226,7 +226,12 @@ void CZentryWorkbookFrame::OnUpdateFrameTitle(bool addToTitle)
     setWindowTitle(gui::ToQString(title));
 }
 
-void CZentryWorkbookFrame::OnOptionsChanged(int32_t) { OnUpdateFrameTitle(true); }
+void CZentryWorkbookFrame::OnOptionsChanged(int32_t)
+{
+    OnUpdateFrameTitle(true);
+    // The menus follow the general switches that choose them ("Multi-Accounts").
+    AdaptMenu(GetActiveViewKind());
+}
 
 // Menus.
 void CZentryWorkbookFrame::RemoveMenuCommand(uint32_t id)

@@ -1,5 +1,6 @@
 #include "platform/gui/ModalLoops.h"
 
+#include "platform/gui/OwnerWindow.h"
 #include "platform/threads/NestedLoop.h"
 
 #include <QDialog>
@@ -52,8 +53,29 @@ void DeleteOutsideNestedLoops(QObject& object)
         DeferredDeletes().Add(object);
 }
 
+namespace
+{
+void KeepAboveOwner(QDialog& dialog)
+{
+    if (dialog.isVisible() || !dialog.isWindow())
+        return;
+    QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : ImplicitOwnerOf(dialog);
+    if (!owner)
+        return;
+    // The dialog of an always-on-top window is on top too: it would open
+    // behind the window it blocks otherwise.
+    if (owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+        !dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A dialog made without a parent belongs to the window it was opened over.
+    if (!dialog.parentWidget())
+        MakeTransientFor(dialog, *owner);
+}
+}
+
 int ExecModal(QDialog& dialog)
 {
+    KeepAboveOwner(dialog);
     const platform::CNestedLoop nested;
     // A dialog that deletes itself on close is gone once its loop returned.
     const QPointer<QDialog> guard(&dialog);

@@ -12,6 +12,7 @@
 
 #include "platform/gui/Dialog.h"
 #include "platform/gui/PropertySheet.h"
+#include "platform/gui/WinApp.h"
 
 namespace gui
 {
@@ -23,6 +24,26 @@ QWidget* OwnerWindowOf(const void* owner)
         if (static_cast<const void*>(widget) == owner)
             return widget->window();
     return nullptr;
+}
+
+QWidget* ImplicitOwnerOf(const QWidget& window)
+{
+    const auto shown = [&window](QWidget* candidate) {
+        return candidate && candidate != &window && candidate->isVisible() ? candidate : nullptr;
+    };
+    if (QWidget* active = shown(QApplication::activeWindow()))
+        return active;
+    return CWinApp::Get() ? shown(CWinApp::Get()->GetMainWnd()) : nullptr;
+}
+
+void MakeTransientFor(QWidget& window, QWidget& owner)
+{
+    QWidget* ownerWindow = owner.window();
+    if (!window.isWindow() || ownerWindow == &window || !ownerWindow->windowHandle())
+        return;
+    window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->setTransientParent(ownerWindow->windowHandle());
 }
 
 namespace

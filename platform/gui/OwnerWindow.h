@@ -20,6 +20,15 @@ class CPropertySheet;
 // The window of the live widget at that address; null for anything else.
 QWidget* OwnerWindowOf(const void* owner);
 
+// The window that a top-level window opened without a parent belongs to: the
+// active window, else the application's main window (shown ones, never the
+// window itself); null when there is none.
+QWidget* ImplicitOwnerOf(const QWidget& window);
+// Tells the window manager that the window belongs to the owner's window,
+// which keeps it above that window and in its layer (always on top with an
+// always-on-top owner).
+void MakeTransientFor(QWidget& window, QWidget& owner);
+
 // Closes the dialogs and then the property sheets that the window owns (the
 // windows at its own level whose parent chain holds it), the windows they own
 // first. A modal one's loop ends with Cancel; a modeless dialog is destroyed,

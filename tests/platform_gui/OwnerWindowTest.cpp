@@ -8,9 +8,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/gui/MessageBoxPrompter.h"
+#include "platform/gui/ModalLoops.h"
 #include "platform/gui/OwnerWindow.h"
 #include "tests/support/gui/GuiTest.h"
 
@@ -67,5 +70,61 @@ TEST(OwnerWindow, TheMessageBoxStandsInFrontOfItsOwnersWindow)
         prompter.Prompt(request);
         EXPECT_TRUE(seen);
         EXPECT_EQ(parent, expected);
+    }
+}
+
+// A modal dialog or box opened over a window stays above it, whether or not
+// it was given that window as its parent and whatever that window's
+// stacking: the window manager learns whose dialog it is (its transient
+// parent), and the dialog of an always-on-top window is always on top too.
+TEST(OwnerWindow, AModalDialogStaysAboveTheWindowItOpensOver)
+{
+    testsupport::EnsureGuiApplication();
+    struct Case
+    {
+        const char* name;
+        bool ownerOnTop;
+        bool parented;
+        bool messageBox;
+    };
+    const Case cases[] = {
+        {"dialog without a parent over an always-on-top window", true, false, false},
+        {"dialog without a parent over a plain window", false, false, false},
+        {"dialog parented to an always-on-top window", true, true, false},
+        {"message box without an owner over an always-on-top window", true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        QWidget owner;
+        owner.setWindowFlag(Qt::WindowStaysOnTopHint, c.ownerOnTop);
+        owner.show();
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner)) << c.name;
+        QDialog dialog(c.parented ? &owner : nullptr);
+        bool seen = false;
+        QWindow* transientParent = nullptr;
+        bool onTop = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            seen = shown != nullptr;
+            if (!shown)
+                return;
+            transientParent = shown->windowHandle() ? shown->windowHandle()->transientParent() : nullptr;
+            onTop = shown->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            QTest::keyClick(shown, Qt::Key_Escape);
+        });
+        if (c.messageBox)
+        {
+            gui::CMessageBoxPrompter prompter;
+            platform::MessageBoxRequest request;
+            request.text = L"Saved.";
+            request.flags = platform::MB_OK;
+            prompter.Prompt(request);
+        }
+        else
+            gui::ExecModal(dialog);
+        ASSERT_TRUE(seen) << c.name;
+        EXPECT_EQ(transientParent, owner.windowHandle()) << c.name;
+        EXPECT_EQ(onTop, c.ownerOnTop) << c.name;
     }
 }

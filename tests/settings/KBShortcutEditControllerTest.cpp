@@ -99,8 +99,14 @@ TEST_F(KBShortcutEditorTest, CaptureRules)
     editor.Initialise();
     // pressed key, modifiers held, captured key and modifiers.
     const std::vector<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>> cases = {
-        {platform::VK_F1 + 1, 0, platform::VK_F1 + 1, CKeyCombination::kCtrl | CKeyCombination::kAlt},
-        {platform::VK_F1 + 1, CKeyCombination::kShift, platform::VK_F1 + 1, CKeyCombination::kCtrl | CKeyCombination::kAlt},
+        {platform::VK_F1 + 8, 0, platform::VK_F1 + 8, 0},
+        {platform::VK_F1 + 6, CKeyCombination::kShift, platform::VK_F1 + 6, CKeyCombination::kShift},
+        {platform::VK_HOME, 0, platform::VK_HOME, 0},
+        {platform::VK_NEXT, 0, platform::VK_NEXT, 0},
+        {'K', 0, 'K', CKeyCombination::kCtrl | CKeyCombination::kAlt},
+        {'7', CKeyCombination::kShift, '7', CKeyCombination::kCtrl | CKeyCombination::kAlt},
+        {platform::VK_SPACE, 0, platform::VK_SPACE, CKeyCombination::kCtrl | CKeyCombination::kAlt},
+        {platform::VK_F1 + 1, CKeyCombination::kCtrl, platform::VK_F1 + 1, CKeyCombination::kCtrl},
         {'K', CKeyCombination::kCtrl, 'K', CKeyCombination::kCtrl},
         {'K', CKeyCombination::kShift | CKeyCombination::kAlt, 'K', CKeyCombination::kShift | CKeyCombination::kAlt},
         {platform::VK_DELETE, 0, platform::VK_DELETE, 0},
@@ -176,7 +182,7 @@ TEST_F(KBShortcutEditorTest, KeysMoveBetweenFavouritesAndCommands)
 
     // A command's key given to a favourite leaves the command.
     Select(editor, 2, L"My orders");
-    editor.CaptureKey(platform::VK_F1 + 1, 0); // F2 alone is taken as Ctrl+Alt+F2: free
+    editor.CaptureKey(platform::VK_F1 + 1, CKeyCombination::kCtrl | CKeyCombination::kAlt); // free
     editor.Assign();
     EXPECT_EQ(prompter.asked.size(), 1u);
     editor.CaptureKey('Q', CKeyCombination::kCtrl);

@@ -90,8 +90,11 @@ TEST_F(KBShortcutEditDlgTest, TheCaptureControlTakesKeysUnderItsRules)
             Qt::KeyboardModifiers modifiers;
             CKeyCombination expected;
         } cases[] = {
-            {Qt::Key_F2, Qt::NoModifier, {(platform::VK_F1 + 1), CKeyCombination::kCtrl | CKeyCombination::kAlt}},
-            {Qt::Key_F2, Qt::ShiftModifier, {(platform::VK_F1 + 1), CKeyCombination::kCtrl | CKeyCombination::kAlt}},
+            {Qt::Key_F9, Qt::NoModifier, {(platform::VK_F1 + 8), 0}},
+            {Qt::Key_F7, Qt::NoModifier, {(platform::VK_F1 + 6), 0}},
+            {Qt::Key_Home, Qt::NoModifier, {platform::VK_HOME, 0}},
+            {Qt::Key_F2, Qt::ShiftModifier, {(platform::VK_F1 + 1), CKeyCombination::kShift}},
+            {Qt::Key_J, Qt::NoModifier, {'J', CKeyCombination::kCtrl | CKeyCombination::kAlt}},
             {Qt::Key_Delete, Qt::ControlModifier, {platform::VK_DELETE, 0}},
             {Qt::Key_H, Qt::ControlModifier, {'H', CKeyCombination::kCtrl}},
             {Qt::Key_K, Qt::AltModifier | Qt::ShiftModifier, {'K', CKeyCombination::kAlt | CKeyCombination::kShift}},
@@ -102,8 +105,8 @@ TEST_F(KBShortcutEditDlgTest, TheCaptureControlTakesKeysUnderItsRules)
             EXPECT_EQ(dialog.GetController().GetCaptured(), c.expected) << capture.text().toStdString();
             EXPECT_TRUE(Button(dialog, Controller::kAssignButton)->isEnabled());
         }
-        QTest::keyClick(&capture, Qt::Key_F2);
-        EXPECT_EQ(capture.text(), QStringLiteral("CTRL + ALT + F2"));
+        QTest::keyClick(&capture, Qt::Key_F9);
+        EXPECT_EQ(capture.text(), QStringLiteral("F9"));
         testsupport::GrabToPng(dialog, "settings_shortcut_editor");
         QTest::keyClick(&capture, Qt::Key_Backspace);
         EXPECT_EQ(capture.text(), QString());

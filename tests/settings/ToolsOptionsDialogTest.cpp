@@ -229,6 +229,13 @@ TEST_F(ToolsOptionsDialogTest, OkAnnouncesWhatChanged)
          4, [](CToolsOptionsDialog& sheet) { Click(sheet.GetGeneralPage(), Page::kSaveWorkspaceOnExit); },
          {CToolsOptionsManager::General},
          [](CToolsOptionsManager& o) { EXPECT_TRUE(o.GetGeneralSettings().GetSaveWorkspaceOnExit()); }},
+        {"several accounts switched on", {{L"Multi-Accounts", L"false"}}, 4,
+         [](CToolsOptionsDialog& sheet) {
+             EXPECT_EQ(gui::IsDlgButtonChecked(&sheet.GetGeneralPage(), Page::kMultiAccounts), 0);
+             Click(sheet.GetGeneralPage(), Page::kMultiAccounts);
+         },
+         {CToolsOptionsManager::General},
+         [](CToolsOptionsManager& o) { EXPECT_TRUE(o.GetGeneralSettings().GetMultiAccounts()); }},
         {"connection notice only: no subscription update", {}, 3,
          [](CToolsOptionsDialog& sheet) {
              Click(sheet.GetConnectionsPage(), CConnectionsPropertyPage::kShowNotification);

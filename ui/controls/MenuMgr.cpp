@@ -2,7 +2,7 @@
 
 #include <boost/format.hpp>
 
-#include <algorithm>
+#include <set>
 
 unsigned StateToMenuFlags(int state)
 {
@@ -71,7 +71,36 @@ std::unique_ptr<platform::Menu> CMenuMgr::LoadPreparedMenu(unsigned menuId, int 
     return menu;
 }
 
+namespace
+{
+void CollectItemIds(const platform::Menu& menu, std::set<uint32_t>& ids)
+{
+    for (int position = 0; position < menu.GetItemCount(); ++position)
+    {
+        const platform::MenuItem& item = menu.GetItem(position);
+        if (item.submenu)
+            CollectItemIds(*item.submenu, ids);
+        else if (!item.IsSeparator())
+            ids.insert(item.id);
+    }
+}
+}
+
 bool CMenuMgr::PrepareMenu(platform::Menu& menu, int defaultState) const
+{
+    // The commands recorded under an item of this menu: each stands where it
+    // was recorded, so the menu's own item of that command (the cell menu's
+    // "Properties..." beside an object's own) would show it twice.
+    std::set<uint32_t> present;
+    CollectItemIds(menu, present);
+    std::set<uint32_t> inserted;
+    for (const auto& [placeholder, child] : m_insertedItems)
+        if (present.count(placeholder) != 0 && m_insertedItems.count(child) == 0)
+            inserted.insert(child);
+    return PrepareItems(menu, defaultState, inserted);
+}
+
+bool CMenuMgr::PrepareItems(platform::Menu& menu, int defaultState, const std::set<uint32_t>& inserted) const
 {
     // Bottom-up, so that insertions move no position still to be visited.
     for (int position = menu.GetItemCount() - 1; position >= 0; --position)
@@ -79,7 +108,7 @@ bool CMenuMgr::PrepareMenu(platform::Menu& menu, int defaultState) const
         platform::MenuItem& item = menu.GetItem(position);
         if (item.submenu)
         {
-            if (!PrepareMenu(*item.submenu, defaultState))
+            if (!PrepareItems(*item.submenu, defaultState, inserted))
                 return false;
             RemoveRedundantSeparators(*item.submenu);
             if (item.submenu->GetItemCount() == 0)
@@ -89,6 +118,11 @@ bool CMenuMgr::PrepareMenu(platform::Menu& menu, int defaultState) const
         if (item.IsSeparator())
             continue;
         const uint32_t id = item.id;
+        if (inserted.count(id) != 0)
+        {
+            menu.RemoveItem(position);
+            continue;
+        }
         std::vector<uint32_t> expanding;
         const int placeholder = InsertRecordedItems(menu, position, id, defaultState, expanding);
         ApplyItemState(menu, placeholder, id, defaultState);

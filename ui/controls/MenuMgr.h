@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -111,6 +112,9 @@ private:
     // itself, directly or through others, is inserted but not expanded again.
     int InsertRecordedItems(platform::Menu& menu, int position, uint32_t id, int defaultState,
                             std::vector<uint32_t>& expanding) const;
+    // PrepareMenu's work on the menu and its submenus; the menu's own items
+    // of the inserted commands go.
+    bool PrepareItems(platform::Menu& menu, int defaultState, const std::set<uint32_t>& inserted) const;
     // True when the state removed the item.
     bool ApplyItemState(platform::Menu& menu, int position, uint32_t id, int defaultState) const;
 

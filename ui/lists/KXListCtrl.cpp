@@ -1,11 +1,14 @@
 #include "ui/lists/KXListCtrl.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
 
 #include "platform/gui/Dialog.h"
+#include "platform/gui/OwnerWindow.h"
+#include "platform/gui/WinApp.h"
 #include "ui/controls/KXMemDC.h"
 #include "ui/lists/KxCustomListItem.h"
 
@@ -327,10 +330,30 @@ bool GetDlgItemRect(QWidget* parent, int id, gui::RECT& out)
     return true;
 }
 
+namespace
+{
+// The program's main window, else the active window, when it stays on top.
+QWidget* AlwaysOnTopWindowOver(const QWidget& window)
+{
+    gui::CWinApp* app = gui::CWinApp::Get();
+    for (QWidget* candidate : {app ? app->GetMainWnd() : nullptr, QApplication::activeWindow()})
+        if (candidate && candidate != &window && candidate->isVisible() &&
+            candidate->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return candidate;
+    return nullptr;
+}
+}
+
 int ForceForegroundWindow(QWidget* window)
 {
     if (window)
     {
+        // A window of its own brought forward over an always-on-top window
+        // of the program would stay hidden under it: it belongs to that
+        // window from then on, which keeps it above.
+        if (window->isWindow() && !window->parentWidget())
+            if (QWidget* owner = AlwaysOnTopWindowOver(*window))
+                gui::MakeTransientFor(*window, *owner);
         window->raise();
         window->activateWindow();
     }

@@ -36,7 +36,10 @@
 #include "settings/ConfigurationFolder.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PersistableDetails.h"
+#include "settings/GeneralOptionPropertyPage.h"
+#include "settings/ToolsOptionsDialog.h"
 #include "settings/ToolsOptionsManager.h"
+#include "tests/app/AccountsFixture.h"
 #include "tests/app/LoginScript.h"
 #include "tests/prices/FakeUpperParts.h"
 #include "tests/records/PriceRecordTypes.h"
@@ -265,6 +268,112 @@ TEST_F(ProgramAccountWindows, AnAccountConnectsFromTheModulesAccountsWindow)
     module.Stop();
     testsupport::ProcessEvents();
     EXPECT_EQ(FindTopLevel<Accounts::CAccountsDlg>(), nullptr);
+}
+
+// Several accounts, as a user reaches them: with one account the accounts
+// command edits it; once the options allow several, the same command lists
+// them, and a second account is made, connects, is renamed and deleted, the
+// accounts file following each step without a password in it.
+TEST_F(ProgramAccountWindows, TheOptionsLetASecondAccountBeMadeConnectedAndDeleted)
+{
+    ProgramModule module(Folder());
+    ASSERT_TRUE(module.Start(nullptr, nullptr));
+    module.LoadSavedState();
+    CGeneralSettings& general = CToolsOptionsManager::Instance(nullptr, nullptr).GetGeneralSettings();
+    ASSERT_FALSE(general.GetMultiAccounts());
+    auto* type = dynamic_cast<QuintrelServers::CKxAccountType*>(
+        module.GetRegistrar().Find(QuintrelServers::CKxAccountType::kTypeId));
+    ASSERT_NE(type, nullptr);
+    module.GetAccountList()->Insert(std::make_unique<QuintrelServers::CKxAccount>(*type, L"Main", L"127.0.0.1", L"ann"));
+
+    // One account: its properties, no list.
+    bool edited = false;
+    WhenShown<QuintrelServers::CKxAccountDlg>([&edited](QuintrelServers::CKxAccountDlg& dialog) {
+        edited = Text(dialog, QuintrelServers::CKxAccountDlg::kNameId) == L"Main";
+        Click(dialog, gui::IDCANCEL);
+    });
+    module.OnAccounts();
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(FindTopLevel<Accounts::CAccountsDlg>(), nullptr);
+
+    // Tools > Options..., as the program's command opens it: its general
+    // page switches to several accounts.
+    InstallToolsOptionsDialog(CToolsOptionsManager::Instance(nullptr, nullptr), {});
+    WhenShown<CToolsOptionsDialog>([](CToolsOptionsDialog& shown) {
+        Click(shown.GetGeneralPage(), CGeneralOptionPropertyPage::kMultiAccounts);
+        shown.PressButton(gui::IDOK);
+    });
+    CToolsOptionsManager::Instance(nullptr, nullptr).ShowDialog(CToolsOptionsManager::General, nullptr);
+    ASSERT_TRUE(general.GetMultiAccounts());
+
+    module.OnAccounts();
+    auto* accounts = FindTopLevel<Accounts::CAccountsDlg>();
+    ASSERT_NE(accounts, nullptr);
+    ASSERT_TRUE(accounts->isVisible());
+    ASSERT_EQ(accounts->GetList().GetItemCount(), 1);
+
+    // New: the account dialog of the program makes the second account.
+    WhenShown<QuintrelServers::CKxAccountDlg>([](QuintrelServers::CKxAccountDlg& dialog) {
+        Type(dialog, QuintrelServers::CKxAccountDlg::kNameId, QStringLiteral("Second"));
+        Type(dialog, QuintrelServers::CKxAccountDlg::kServerNameId, QStringLiteral("127.0.0.1"));
+        Click(dialog, QuintrelServers::CKxAccountDlg::kRememberUserId);
+        Type(dialog, QuintrelServers::CKxAccountDlg::kUserNameId, QStringLiteral("ann"));
+        Click(dialog, QuintrelServers::CKxAccountDlg::kOpenNothingId);
+        Click(dialog, gui::IDOK);
+    });
+    Click(*accounts, Accounts::CAccountsDlg::kNewId);
+    ASSERT_EQ(accounts->GetList().GetItemCount(), 2);
+    auto* second = dynamic_cast<QuintrelServers::CKxAccount*>(module.GetAccountList()->FindByName(L"Second"));
+    ASSERT_NE(second, nullptr);
+    // The accounts file as the program reads it at its next start.
+    const auto saved = [&] {
+        const CGeneralSettings several = accountstest::MultiAccounts(true);
+        accountstest::AccountsWorld next(L"machine-A|user-secret", &several);
+        std::vector<std::wstring> names;
+        if (next.list.LoadAtStartUp(module.GetRegistryKey(), Folder(), {}))
+            for (Accounts::CAccount* account : next.list.GetAccounts())
+                names.push_back(account->GetName());
+        return names;
+    };
+    EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Main", L"Second"}));
+
+    // It connects beside the first (the scripted server listens on a port
+    // of its own and has no key file).
+    second->GetMainEndpoint().port = server.Port();
+    second->SetFlags(CAccountLoginDetails::kOwnProxySettings | CAccountLoginDetails::kUnauthenticatedServerAllowed);
+    const int row = accounts->GetList().GetItemText(0, 0) == L"Second" ? 0 : 1;
+    accounts->GetList().SelectItem(row);
+    LoginScript script({QStringLiteral("secret")});
+    Click(*accounts, Accounts::CAccountsDlg::kConnectId);
+    script.Stop();
+    ASSERT_TRUE(second->IsConnected());
+    EXPECT_FALSE(accounts->GetDlgItem(Accounts::CAccountsDlg::kDeleteId)->isEnabled());
+    testsupport::GrabToPng(*accounts, "program_accounts_two");
+
+    // Properties renames it; the file follows, with no password in it.
+    WhenShown<QuintrelServers::CKxAccountDlg>([](QuintrelServers::CKxAccountDlg& dialog) {
+        Type(dialog, QuintrelServers::CKxAccountDlg::kNameId, QStringLiteral("Desk"));
+        Click(dialog, gui::IDOK);
+    });
+    Click(*accounts, Accounts::CAccountsDlg::kPropertiesId);
+    EXPECT_EQ(second->GetName(), L"Desk");
+    EXPECT_EQ(saved(), (std::vector<std::wstring>{L"Main", L"Desk"}));
+    const std::string bytes = testsupport::ReadFileBytes(folder.Path() / "config" / "ServerAccounts.cfg");
+    for (const std::string& clear : {std::string("secret"), std::string("s\0e\0c\0r\0e\0t", 11)})
+        EXPECT_EQ(bytes.find(clear), std::string::npos);
+
+    // Disconnected, it can be deleted: one account is left, in the file too.
+    Click(*accounts, Accounts::CAccountsDlg::kConnectId);
+    ASSERT_FALSE(second->IsConnected());
+    accounts->GetList().SelectItem(row);
+    Click(*accounts, Accounts::CAccountsDlg::kDeleteId);
+    EXPECT_EQ(accounts->GetList().GetItemCount(), 1);
+    EXPECT_EQ(module.GetAccountList()->GetCount(), 1u);
+    EXPECT_EQ(saved(), std::vector<std::wstring>{L"Main"});
+
+    module.CloseModelessWindows();
+    module.Stop();
+    testsupport::ProcessEvents();
 }
 
 // A query from the window thread waits in the loop's nested wait, which the

@@ -1050,6 +1050,35 @@ TEST(ProgramWorkbooks, AFormulaSheetCalculatesWhatIsTypedAndOpensAgainCalculatin
         << second.out;
 }
 
+// A countdown object placed on a sheet shows the countdown's time in trading
+// mode, and its menu offers its Properties... once.
+TEST(ProgramWorkbooks, ACountdownObjectShowsTheTimeLeftAndOneProperties)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "server.scenario", "port 0\n"
+                                                          "user ann secret 21:2\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n");
+    ScenarioServerProgram server(user / "server.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                                      "connect:Main;mode:design;cell:2,2;command:33017;object:2,2;mode:trading;"
+                                      "text:2,2=00:10:00;menu:2,2;saveas:" +
+                                          (user / "Countdown.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out;
+    EXPECT_TRUE(Contains(run.out, "OBJECT 2,2 108 ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "MODE trading\nCELL 2,2 00:10:00\n")) << run.out;
+    const size_t menu = run.out.find("MENU ");
+    ASSERT_NE(menu, std::string::npos) << run.out;
+    const std::string items = run.out.substr(menu, run.out.find('\n', menu) - menu);
+    EXPECT_TRUE(Contains(items, "Properties...")) << items;
+    EXPECT_EQ(items.find("Properties..."), items.rfind("Properties...")) << items;
+}
+
 TEST(ProgramWorkbooks, ATabDetachesIntoItsOwnWindowAndComesBackToItsPlace)
 {
     ProgramUser user;

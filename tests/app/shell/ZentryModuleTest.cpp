@@ -4,6 +4,7 @@
 // check sets and keeps its flag, and stop runs once, saving only what a
 // completed start-up may save.
 
+#include "actions/CountdownCallBack.h"
 #include "app/shell/CountdownWarningMsgDlg.h"
 #include "app/shell/ModuleExtensions.h"
 #include "app/shell/ZentryModule.h"
@@ -215,6 +216,21 @@ TEST_F(CoreModule, AToolWindowThatWentBeforeTheExitIsForgottenNotClosedAgain)
             << withOwner;
         module.Stop();
     }
+}
+
+// The countdown actions that objects and menus queue run on the module's
+// countdown while it lives, and on nothing once it is gone.
+TEST_F(CoreModule, QueuedCountdownActionsRunOnTheModulesCountdown)
+{
+    fs::create_directories(folder.Path() / "config");
+    {
+        TestModule module(Folder());
+        ASSERT_TRUE(module.Start(nullptr, nullptr));
+        ASSERT_NE(module.GetCountdownWithdraw(), nullptr);
+        EXPECT_EQ(GetCountdownWithdraw(), module.GetCountdownWithdraw());
+        module.Stop();
+    }
+    EXPECT_EQ(GetCountdownWithdraw(), nullptr);
 }
 
 // The basket is the deal basket window's: none before the window is made or

@@ -32,6 +32,7 @@
 #include "settings/WorkspaceManager.h"
 #include "platform/windowing/Menu.h"
 #include "records/ZQRecord.h"
+#include "settings/CountdownMenuState.h"
 #include "settings/CountdownSettings.h"
 #include "settings/GeneralSettings.h"
 #include "settings/PriceColourSettings.h"
@@ -297,7 +298,16 @@ TEST_F(CountdownInterestTest, TheMenuIsTheServicesAndItsCommandsGoToTheService)
     platform::MenuItem cut;
     cut.id = 57635;
     menu.AppendItem(std::move(cut));
+    // The cell menu's own "Properties..." (the object properties of design
+    // mode) has the service's command: it shows once, among the service's.
+    platform::MenuItem properties;
+    properties.id = CountdownMenuState::kPropertiesCommand;
+    menu.AppendItem(std::move(properties));
     manager.PrepareMenu(menu, MenuItemEnabled);
+    int propertiesShown = 0;
+    for (int i = 0; i < menu.GetItemCount(); ++i)
+        propertiesShown += menu.GetItem(i).id == CountdownMenuState::kPropertiesCommand ? 1 : 0;
+    EXPECT_EQ(propertiesShown, 1);
     std::vector<CCountdownWithdraw::CMenuItem> shown;
     for (int i = 0; i < menu.GetItemCount() && menu.GetItem(i).id != 57635; ++i)
         if (!menu.GetItem(i).IsSeparator())

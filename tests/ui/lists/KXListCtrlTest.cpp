@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,27 @@ TEST_F(KXListCtrlTest, DialogItemFunctionsAnswerFalseForMissingChildren)
     std::wstring text = L"Smith & Sons && Co";
     EscapeAmpersands(text);
     EXPECT_EQ(text, L"Smith && Sons &&&& Co");
+}
+
+// A window of its own brought forward while an always-on-top window of the
+// program is active is kept above that window (it becomes its transient);
+// over a plain window it stays a window of its own.
+TEST_F(KXListCtrlTest, AWindowBroughtForwardOverAnAlwaysOnTopWindowStaysAboveIt)
+{
+    for (const bool onTop : {true, false})
+    {
+        QWidget main;
+        main.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main)) << onTop;
+        QWidget accounts;
+        accounts.setAttribute(Qt::WA_ShowWithoutActivating);
+        accounts.show();
+        ForceForegroundWindow(&accounts);
+        ASSERT_NE(accounts.windowHandle(), nullptr);
+        EXPECT_EQ(accounts.windowHandle()->transientParent(), onTop ? main.windowHandle() : nullptr) << onTop;
+    }
 }
 
 TEST_F(KXListCtrlTest, MemoryPaintingLandsAtTheTargetsOwnCoordinates)
