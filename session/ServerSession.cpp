@@ -11,6 +11,26 @@
 
 namespace Zentry::ServerConnection
 {
+namespace
+{
+// The server answered the login with a refusal of its own.
+bool IsLoginRefusal(int32_t result)
+{
+    switch (result)
+    {
+    case ClientConnection::ConnectRefused8:
+    case ClientConnection::ConnectRefused:
+    case ClientConnection::ConnectRefused16:
+    case ClientConnection::ConnectRefused32:
+    case ClientConnection::ConnectRefused64:
+    case ClientConnection::ConnectRefused128:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
 CServerSession::CServerSession(IServerSessionAccount& account, CSessionLocator connector,
                                ClientConnection::IClientConnectionMgr& connectionMgr, CClientPackageStorage& store)
     : m_account(account), m_connectionMgr(connectionMgr), m_store(store), m_connector(connector)
@@ -110,6 +130,7 @@ bool CServerSession::ConnectAndLogIn(const std::wstring& serviceName, const CSer
     std::wstring error;
     const int32_t result = m_connectionMgr.Connect(m_connector, flags, error, &response);
     const bool connected = result == ClientConnection::ConnectSucceeded;
+    m_loginRefused = IsLoginRefusal(result);
     if (connected)
         m_connected = true;
     else

@@ -117,6 +117,10 @@ public:
     // take (TakeLogin) when it handles the login's progress.
     bool ConnectConnector(const std::wstring& serviceName, const CServerDetails& server, bool atStart,
                           std::unique_ptr<CConnectionProxy> proxy, std::wstring& message);
+    // Whether the last connect ended with the server refusing the login (a
+    // wrong user name or password, an account it does not take): trying the
+    // same login again brings the same answer.
+    bool WasLoginRefused() const noexcept { return m_loginRefused; }
     // Window thread, once the connector logged in: the login flags and
     // response of its last login become the session's, the description is
     // refreshed, and the session counts as connected.
@@ -200,6 +204,7 @@ private:
     uint32_t m_loginFlags = 0;
     // Set by a connect on the reconnect thread while the window thread reads.
     std::atomic<bool> m_connected = false;
+    std::atomic<bool> m_loginRefused = false;
     std::atomic<bool> m_retired = false;
 };
 }

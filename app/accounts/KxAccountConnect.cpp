@@ -2,7 +2,8 @@
 // of the connect, the wait window, the trading session and its login (a
 // remembered password first, then up to three rounds of the login dialog),
 // the chat session, and the reconnect thread that retries the chat server
-// while the trading connection is up.
+// while the trading connection is up, until the chat server answers or
+// refuses the login.
 
 #include "NetUtils/ConnectionProxy.h"
 #include "NetUtils/ConnectionSettings.h"
@@ -202,8 +203,11 @@ bool CKxAccount::Connect(void* parent, bool autoConnect)
             platform::MessageBox(message, L"Connection Failed", platform::MB_OK | platform::MB_ICONERROR,
                                  waitWindow ? waitWindow->GetWindow() : parent);
         }
-        // A negative reconnect interval means the chat is never retried.
-        if (result && m_chatEnabled && !chatResult && m_chatEndpoint.reconnectInterval >= 0)
+        // A negative reconnect interval means the chat is never retried; nor
+        // is a login the chat server refused (its box said why): the same
+        // user name and password would only be refused again.
+        if (result && m_chatEnabled && !chatResult && m_chatEndpoint.reconnectInterval >= 0 && m_chatSession &&
+            !m_chatSession->WasLoginRefused())
         {
             StopReconnectThread();
             if (waitWindow)
@@ -362,7 +366,8 @@ void CKxAccount::StartReconnectThread()
             settings->CreateProxy(proxy);
             std::wstring error;
             if (m_chatSession->ConnectConnector(entry->GetName(), DetailsOf(chatEndpoint, *entry), true,
-                                                std::move(proxy), error))
+                                                std::move(proxy), error) ||
+                m_chatSession->WasLoginRefused())
                 return;
             if (WaitForStop(chatEndpoint.reconnectInterval))
                 return;

@@ -194,6 +194,9 @@
 //   dealboxes    "DEALBOX <title> <shown|hidden> <main|none|other>" is
 //                written for every deal confirmation box not destroyed:
 //                whether it shows and what it belongs to
+//   notices      "NOTICE <shown|hidden> <row>" is written for every row of
+//                the connection status box ("NOTICE none" when it has no
+//                window)
 //   chatrooms    "CHATROOM <title> <shown|hidden> <main|none|other>" is
 //                written for every chat room window not destroyed: whether
 //                it shows and what it belongs to (the main window, nothing,
@@ -340,6 +343,7 @@
 
 #include "app/accounts/AccountList.h"
 #include "app/accounts/AccountsDlg.h"
+#include "app/accounts/ConnectionMsgBox.h"
 #include "app/accounts/KxAccount.h"
 #include "app/accounts/KxAccountType.h"
 #include "app/shell/TopLevelAndFlashWindowDlgBase.h"
@@ -2226,6 +2230,8 @@ private:
             ReportChatRooms(main);
         else if (step == "dealboxes")
             ReportDealBoxes(main);
+        else if (step == "notices")
+            ReportNotices();
         else if (step.rfind("grabwindow:", 0) == 0)
             GrabWindow(step.substr(11));
         else if (step.rfind("book:", 0) == 0)
@@ -2746,6 +2752,21 @@ private:
                           << (room->isVisible() ? " shown" : " hidden")
                           << (owner == main ? " main" : owner ? " other" : " none") << std::endl;
             }
+    }
+
+    static void ReportNotices()
+    {
+        Settle(200);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<CConnectionMsgBox*>(widget); box && box->IsWindowCreated())
+            {
+                CKXListCtrl& rows = box->GetDetailsList();
+                for (int row = 0; row < rows.GetItemCount(); ++row)
+                    std::cout << "NOTICE " << (box->isVisible() ? "shown " : "hidden ")
+                              << platform::ToUtf8(rows.GetItemText(row, 0)) << std::endl;
+                return;
+            }
+        std::cout << "NOTICE none" << std::endl;
     }
 
     static void ReportDealBoxes(QWidget* main)

@@ -4,8 +4,11 @@
 #include <QButtonGroup>
 #include <QMetaObject>
 
+#include <algorithm>
+
 #include "packages/CompanyRecord.h"
 #include "platform/gui/WaitCursor.h"
+#include "platform/windowing/Prompter.h"
 #include "session/ComsProgressPackage.h"
 #include "session/OrdoCollection.h"
 #include "session/OrdoSession.h"
@@ -202,6 +205,15 @@ void CDealConfirmFilterDlg::OnOK()
         IInstrumentFilterPane::CStore unchecked;
         m_pane->CollectAll(checked, IInstrumentTreeServices::kVisitChecked);
         m_pane->CollectAll(unchecked, IInstrumentTreeServices::kVisitUnchecked);
+        // No instrument ticked filters by none: the user is told so before
+        // it is taken, and may go back to the tree.
+        const auto ticked = [](const IInstrumentFilterPane::CStore& store) {
+            return std::any_of(store.begin(), store.end(), [](const auto& entry) { return !entry.second.empty(); });
+        };
+        if (!ticked(checked) && ticked(unchecked) &&
+            platform::MessageBox(kNothingTickedText, L"Deal Confirmation Filter",
+                                 platform::MB_OKCANCEL | platform::MB_ICONINFORMATION, this) != gui::IDOK)
+            return;
         m_values.instruments.clear();
         for (const auto& [connection, list] : checked)
             m_values.instruments[connection].chosen.insert(list.begin(), list.end());

@@ -43,6 +43,9 @@ public:
     static constexpr uint32_t kTreeStyleFlags = 0x0B;
     // A company record's flag of a broker company.
     static constexpr uint32_t kBrokerCompanyFlag = 0x2;
+    // Asked on OK when the tree has instruments and none of them is ticked.
+    static constexpr const wchar_t* kNothingTickedText =
+        L"No instrument is ticked, so deals of every instrument will be shown and confirmed. Keep this filter?";
 
     // The filter part of the deal confirmation settings.
     struct CValues

@@ -93,20 +93,46 @@ TEST_F(AccountConnect, SettingsNotConfirmedEndSilently)
     EXPECT_FALSE(account.HasSession());
 }
 
-TEST_F(AccountConnect, RefusedChatIsRetriedEachInterval)
+// The chat server refuses the login: its box says so once, the account's
+// connect still works, and the same login is never tried again.
+TEST_F(AccountConnect, ARefusedChatLoginIsNotRetried)
 {
     QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
     account.SetChatEnabled(true);
     account.GetChatEndpoint().reconnectInterval = 1;
     ASSERT_TRUE(account.Connect(nullptr, 1));
     EXPECT_TRUE(account.IsConnected());
-    EXPECT_TRUE(account.HasReconnectThread());
-    // The chat failure is shown once; the account's connect still worked.
+    EXPECT_FALSE(account.HasReconnectThread());
     EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"Error Connecting"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    EXPECT_EQ(ChatLogins(), 1u);
+    account.Disconnect();
+    EXPECT_EQ(account.GetChatSession(), nullptr);
+}
+
+// A chat server that cannot be reached is retried each interval until it
+// answers; when it then refuses the login, the retries end there.
+TEST_F(AccountConnect, AnUnreachableChatServerIsRetriedUntilItAnswers)
+{
+    QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
+    account.SetChatEnabled(true);
+    account.GetChatEndpoint().reconnectInterval = 1;
+    const uint16_t chatPort = chatServer.Port();
+    chatServer.Stop();
+    ASSERT_TRUE(account.Connect(nullptr, 1));
+    EXPECT_TRUE(account.IsConnected());
+    EXPECT_TRUE(account.HasReconnectThread());
+    EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"Error Connecting"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(chatServer.Start(chatPort));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ChatLogins() < 3 && std::chrono::steady_clock::now() < deadline)
+    while (ChatLogins() < 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_GE(ChatLogins(), 3u);
+    EXPECT_EQ(ChatLogins(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    EXPECT_EQ(ChatLogins(), 1u);
+    // Only the connect's own box: the retries say nothing.
+    EXPECT_EQ(Captions().size(), 1u);
     account.Disconnect();
     EXPECT_FALSE(account.HasReconnectThread());
     EXPECT_EQ(account.GetChatSession(), nullptr);
@@ -164,12 +190,14 @@ TEST_F(AccountConnect, DisconnectDuringTheWaitReturnsPromptly)
     QuintrelServers::CKxAccount& account = MakeAccount(L"secret");
     account.SetChatEnabled(true);
     ASSERT_EQ(account.GetChatEndpoint().reconnectInterval, 30);
+    // The chat server cannot be reached: the thread waits to try again.
+    chatServer.Stop();
     ASSERT_TRUE(account.Connect(nullptr, 1));
     ASSERT_TRUE(account.HasReconnectThread());
     const auto start = std::chrono::steady_clock::now();
     account.Disconnect();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(ChatLogins(), 1u);
+    EXPECT_FALSE(account.HasReconnectThread());
 }
 
 // The session a connect makes stamps its good-till-date orders by the tools

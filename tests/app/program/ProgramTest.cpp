@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -631,6 +632,15 @@ public:
         return 0;
     }
 
+    // Stops it as Ctrl+C does, and waits until it ended.
+    void Interrupt()
+    {
+        ::kill(m_child.Pid(), SIGINT);
+        int code = 0;
+        int error = 0;
+        m_child.Wait(std::chrono::seconds(30), code, error);
+    }
+
     // What it wrote so far.
     std::string Output()
     {
@@ -651,9 +661,10 @@ private:
 // this user on this machine); with a chat port, Main logs on to chat there.
 // With mainAtStart, Main instead connects when the program starts, opens
 // nothing at its connect and has its password typed in the login dialog.
-// With an events port, Events is on the server there.
+// With an events port, Events is on the server there; reconnectSeconds is each
+// account's reconnect interval.
 void SaveScenarioAccounts(const ProgramUser& user, uint16_t port, uint16_t chatPort = 0, bool mainAtStart = false,
-                          uint16_t eventsPort = 0)
+                          uint16_t eventsPort = 0, int32_t reconnectSeconds = 30)
 {
     std::wstring key;
     ASSERT_TRUE(LoadProgramRegistryKey(key));
@@ -664,6 +675,8 @@ void SaveScenarioAccounts(const ProgramUser& user, uint16_t port, uint16_t chatP
     {
         auto account = world.MakeAccount(name, L"127.0.0.1", login);
         account->GetMainEndpoint().port = eventsPort != 0 && std::wstring(name) == L"Events" ? eventsPort : port;
+        account->GetMainEndpoint().reconnectInterval = reconnectSeconds;
+        account->GetChatEndpoint().reconnectInterval = reconnectSeconds;
         const bool atStart = mainAtStart && std::wstring(name) == L"Main";
         account->SetAutoConnect(atStart);
         if (atStart)
@@ -728,6 +741,67 @@ TEST(Program, ConnectingAnAccountMakesATradingSessionWithTheServersPricesAndDeal
                 Contains(run.out, "STATUS Sessions: Main (Scenario market), Events (Scenario market)\n"))
         << run.out;
     EXPECT_TRUE(fs::exists(png));
+}
+
+// A trading server that stops is noticed in the connection status box as
+// soon as the connection drops, and the account reconnects by itself within
+// its reconnect interval once the server is back, which the box says too;
+// whether the account's password is remembered or was typed at the login,
+// and while a dialog runs its own loop all along: the session stays, so
+// nothing bound to it closes.
+TEST(ProgramReconnect, AServerThatStopsIsNoticedAndReconnectedWithinTheInterval)
+{
+    for (const bool typed : {false, true})
+    {
+        SCOPED_TRACE(typed ? "password typed at the login" : "password remembered");
+        ProgramUser user;
+        const std::string market = "text \"Scenario market\"\n"
+                                   "user ann secret\n"
+                                   "user eve secret\n"
+                                   "instrument 101 BUND \"Bund Future\"\n"
+                                   "price 101 bid 131.25 50\n";
+        testsupport::WriteFileBytes(user / "first.scenario", "port 0\n" + market);
+        std::optional<ScenarioServerProgram> server(std::in_place, user / "first.scenario");
+        const uint16_t port = server->WaitForPort();
+        ASSERT_NE(port, 0);
+        testsupport::WriteFileBytes(user / "again.scenario", "port " + std::to_string(port) + "\n" + market);
+        ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+        // The account's own reconnect setting, short for the test.
+        ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port, 0, typed, 0, 1));
+
+        // The connection notices are switched on in the options, as a user
+        // does; a modal box stays open until the server is back.
+        const std::string release = (user / "release").string();
+        const std::string connect = typed ? "startmodal:Main=Login|25029=secret;" : "connect:Main;";
+        RunningProgram program(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                               connect + "option:1373;command:32977;status;hold:" + release +
+                                   ";notices;status;exit");
+        ASSERT_TRUE(program.WaitForOutput("HOLD open\n")) << program.Out();
+        ASSERT_TRUE(Contains(program.Out(), "STATUS Sessions: Main (Scenario market)\n")) << program.Out();
+        // Stopped as Ctrl+C stops it, and started again a while later.
+        server->Interrupt();
+        server.reset();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        server.emplace(user / "again.scenario");
+        ASSERT_EQ(server->WaitForPort(), port);
+        // The resumed subscription has the server push its prices again.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!Contains(server->Output(), "Pushed 1 prices") && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Contains(server->Output(), "Pushed 1 prices")) << server->Output();
+        testsupport::WriteFileBytes(release, "");
+        const ProgramRun run = program.Finish();
+        ASSERT_TRUE(run.finished) << run.out << run.err;
+        EXPECT_EQ(0, run.code) << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, "OPTION 1373 on\n")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "HOLD closed\n"
+                                      "NOTICE shown Main(127.0.0.1) has disconnected. "))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, "NOTICE shown Main(127.0.0.1) has reconnected.\n"
+                                      "STATUS Sessions: Main (Scenario market)\n"))
+            << run.out;
+        EXPECT_EQ("", Messages(run)) << run.out;
+    }
 }
 
 // The program's start-up installs the price cells' window opener (of the

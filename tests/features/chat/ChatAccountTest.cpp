@@ -63,14 +63,14 @@ protected:
         return account;
     }
 
-    // The account, connected while the chat server refuses its first login:
-    // the account's reconnect thread tries the chat again every second.
-    QuintrelServers::CKxAccount& ConnectWithTheChatRefused()
+    // The account, connected while the chat server drops its first login
+    // (a refusal would not be retried): the account's reconnect thread tries
+    // the chat again every second.
+    QuintrelServers::CKxAccount& ConnectWithTheChatDropped()
     {
-        testsupport::LoginAnswer refused;
-        refused.kind = testsupport::LoginAnswer::Handshake;
-        refused.handshake = testsupport::HandshakeAnswer{2, false, 0, 0, L"Not now"};
-        chatServer.SetLoginAnswer(refused);
+        testsupport::LoginAnswer dropped;
+        dropped.kind = testsupport::LoginAnswer::Close;
+        chatServer.SetLoginAnswer(dropped);
         return ConnectWithChat(1);
     }
 
@@ -131,14 +131,14 @@ TEST_F(ChatAccount, ACancelledChatPasswordChangeLeavesTheTradingSession)
     account.Disconnect();
 }
 
-// The chat server refuses the first login; the account's reconnect thread
+// The chat server drops the first login; the account's reconnect thread
 // connects the chat while the window thread handles the packages, and the
 // password change the login demands is taken by the logon. Run under the
 // thread sanitiser, the test also shows that the two threads share nothing
 // but the connection manager's state.
 TEST_F(ChatAccount, AReconnectWhileTheWindowThreadHandlesTheLogonMissesNothing)
 {
-    QuintrelServers::CKxAccount& account = ConnectWithTheChatRefused();
+    QuintrelServers::CKxAccount& account = ConnectWithTheChatDropped();
     ASSERT_TRUE(account.HasReconnectThread());
     ASSERT_NE(ChatSessionOf(account), nullptr);
     EXPECT_FALSE(ChatSessionOf(account)->IsConnected());
@@ -163,7 +163,7 @@ TEST_F(ChatAccount, AReconnectWhileTheWindowThreadHandlesTheLogonMissesNothing)
 // connects with its chat.
 TEST_F(ChatAccount, ConnectingAgainWhileTheReconnectThreadLogsOnTheChat)
 {
-    QuintrelServers::CKxAccount& account = ConnectWithTheChatRefused();
+    QuintrelServers::CKxAccount& account = ConnectWithTheChatDropped();
     ASSERT_TRUE(account.HasReconnectThread());
     const size_t logins = ChatLogins();
     // The thread's next chat login waits for an answer that does not come.

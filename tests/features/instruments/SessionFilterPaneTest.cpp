@@ -6,6 +6,7 @@
 #include "features/instruments/InstrumentFilterTree.h"
 #include "features/instruments/InstrumentTreeServices.h"
 #include "tests/features/instruments/InstrumentTreeFixture.h"
+#include "tests/support/AnsweringPrompter.h"
 #include "tests/support/gui/GuiTest.h"
 #include "tests/trading/TradingSessionFixture.h"
 #include "trading/confirmation/DealConfirmFilterDlg.h"
@@ -106,10 +107,20 @@ TEST_F(SessionFilterPane, TheFilterDialogShowsTheTreeAndTakesItsChecksOnOk)
     EXPECT_FALSE(testsupport::GrabToPng(dialog, "DealConfirmFilterDlg").empty());
 
     // Nothing is taken before OK; OK takes the checks as they are then.
+    // With no instrument ticked it first says that every instrument then
+    // passes: Cancel there goes back to the tree, OK takes the filter.
     const CDealConfirmFilterDlg::CValues before = values;
     tree.SetCheck(tree.GetChildItem(tree.GetRootItem()), false);
     EXPECT_EQ(values, before);
+    testsupport::AnsweringPrompter prompter;
+    prompter.answers = {gui::IDCANCEL, gui::IDOK};
     dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, CDealConfirmFilterDlg::kNothingTickedText);
+    EXPECT_EQ(values, before);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.SendCommand(gui::IDOK, gui::BN_CLICKED);
+    EXPECT_EQ(prompter.asked.size(), 2u);
     ASSERT_EQ(values.instruments.count(kConnector), 1u);
     EXPECT_TRUE(values.instruments[kConnector].chosen.empty());
     EXPECT_EQ(values.instruments[kConnector].unchecked, std::set<CInstLocator>{kTen});
