@@ -434,6 +434,38 @@ TEST_F(RoomWindow, AStrangersFloodOfAttributeNamesLeavesLaterRowsNoDearer)
         EXPECT_GE(list.FindColumn(plain), 0) << plain;
 }
 
+// The user sorted the list on a column; a stranger's messages then name more
+// attributes, each carried by more messages, than the list takes columns: a
+// refill keeps the column the rows are sorted on, so that the order shown
+// stays visible and another click reverses it.
+TEST_F(RoomWindow, ARefillKeepsTheColumnTheListIsSortedOn)
+{
+    peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
+    nsChat::CChatRoomDlg& window = Open();
+    CKXListCtrl& list = window.GetList();
+    const int message = list.FindColumn(L"Message");
+    ASSERT_GE(message, 0);
+    Q_EMIT list.header()->sectionClicked(message);
+    for (int32_t id = 100; id < 105; ++id)
+    {
+        std::wstring text = L"<MESSAGE>";
+        for (int i = 0; i < nsChat::CChatMessage::kMostColumns + 6; ++i)
+            text += L"<ATTRIBUTE Name=\"n" + std::to_wstring(i) + L"\" Value=\"" + std::to_wstring(id) + L"\"/>";
+        auto pushed = CorePackageTypes::AdoptPackage(new CChat2Record(Message(id, 1, 13, text + L"<BODY>b</BODY></MESSAGE>")));
+        pushed->SetOwnerWord(kChatId);
+        collection->OnPackage(*pushed);
+    }
+    window.RefillList();
+    EXPECT_EQ(list.GetColumnCount(), nsChat::CChatMessage::kMostColumns);
+    const int sorted = list.FindColumn(L"Message");
+    ASSERT_GE(sorted, 0);
+    // The plain messages have a text in that column, the stranger's none: a
+    // click on the column brings the other kind to the top.
+    const std::wstring top = list.GetItemText(0, sorted);
+    Q_EMIT list.header()->sectionClicked(sorted);
+    EXPECT_NE(list.GetItemText(0, sorted), top);
+}
+
 // The editor's attribute and value lists hold what the messages carry: a name
 // or value typed and confirmed with Enter filters, and joins neither list.
 TEST_F(RoomWindow, TextTypedIntoTheFilterEditorFiltersAndJoinsNoList)
