@@ -188,6 +188,54 @@ TEST_F(RoomWindow, TheEntryKeepsTwentyDistinctTextsNewestFirst)
         EXPECT_TRUE(message.GetRecipients().empty());
 }
 
+// Reply checks the senders of the selected rows and sends the typed text to
+// them at once; a sender not in the room is named in a warning first. The
+// session may go while that box is open (an account's disconnect handled in
+// its loop): the reply then reaches no server, the window touches nothing
+// that went, and the session is freed once the box has gone.
+class RoomWindowReply : public RoomWindow, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RoomWindowReply, ChecksTheSendersAndSendsOnlyWhileTheSessionLives)
+{
+    const bool goes = GetParam();
+    SetServerVersion(0x08050004);
+    QPointer<nsChat::CChatRoomDlg> window(&Open());
+    auto message = CorePackageTypes::AdoptPackage(new CChat2Record(Message(60, 1, 13, L"who am I")));
+    message->SetOwnerWord(kChatId);
+    collection->OnPackage(*message);
+    ASSERT_EQ(window->GetList().GetItemCount(), 3);
+    window->GetList().selectAll();
+    Type(*window, L"thanks");
+    if (goes)
+        prompter.whileAsked = [this] {
+            core->GetRetiredSessions().Retire(
+                std::unique_ptr<Zentry::ServerConnection::CServerSession>(session.release()));
+        };
+    window->Reply();
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_EQ(prompter.asked[0].caption, L"Warning");
+    EXPECT_EQ(prompter.asked[0].text,
+              L"Some users cannot be replied to because they are not known or they are not currently logged in.");
+    if (!goes)
+    {
+        EXPECT_EQ(prompter.asked.size(), 1u);
+        EXPECT_TRUE(server.WaitUntil([this] { return SentCount() == 1; }));
+        const auto sent = peer.GetSentMessages();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].GetText(), L"thanks");
+        EXPECT_EQ(sent[0].GetRecipients(), (std::set<int32_t>{11, 12}));
+        return;
+    }
+    EXPECT_TRUE(core->GetRetiredSessions().FreeIfIdle());
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(SentCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionStaysOrGoes, RoomWindowReply, ::testing::Bool());
+
 TEST_F(RoomWindow, ASendThePeerRefusesIsShownAndTheTextComesBack)
 {
     SetServerVersion(0x08050004);
