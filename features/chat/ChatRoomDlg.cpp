@@ -456,8 +456,7 @@ void CChatRoomDlg::PruneMessages()
 bool CChatRoomDlg::LoadHistory(const std::list<CChat2Record>& messages)
 {
     m_list.DeleteAllItems();
-    for (const CChatMessage* held : m_arrivals)
-        m_editor->RemoveMessageAttributes(*held);
+    m_editor->ForgetMessageAttributes();
     m_arrivals.clear();
     m_index.clear();
     ApplyLook(false);

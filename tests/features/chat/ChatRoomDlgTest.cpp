@@ -568,6 +568,51 @@ TEST_F(RoomWindow, AHistoryLongerThanTheWindowKeepsCostsInProportionToItsMessage
     EXPECT_EQ(said->back(), L"new");
 }
 
+// A history loaded again (the room joined again after a logon) replaces all
+// the window holds: what that costs grows with the messages and their
+// names, a stranger's many names too, not with their square.
+TEST_F(RoomWindow, AHistoryLoadedAgainCostsInProportionToTheMessagesItReplaces)
+{
+    peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
+    nsChat::CChatRoomDlg& window = Open();
+    auto* editor = dynamic_cast<nsChat::CSingleAttributeFilterGUI*>(&window.GetFilterEditor());
+    ASSERT_NE(editor, nullptr);
+    int32_t lastId = 1000;
+    const auto history = [&](int count) {
+        std::list<CChat2Record> messages;
+        for (int m = 0; m < count; ++m)
+        {
+            const int32_t id = ++lastId;
+            std::wstring text = L"<MESSAGE>";
+            for (int i = 0; i < 100; ++i)
+            {
+                const bool own = i % 2 == 0;
+                text += L"<ATTRIBUTE Name=\"" + std::wstring(own ? L"o" : L"p") + std::to_wstring(own ? id : id / 2) +
+                        L"." + std::to_wstring(i) + L"\" Value=\"v\"/>";
+            }
+            messages.push_back(Message(id, 1, 13, text + L"<BODY>b</BODY></MESSAGE>"));
+        }
+        return messages;
+    };
+    const auto loadAgain = [&](int count) {
+        window.LoadHistory(history(count));
+        const std::list<CChat2Record> next = history(count);
+        const double start = testsupport::ThreadProcessorSeconds();
+        window.LoadHistory(next);
+        return testsupport::ThreadProcessorSeconds() - start;
+    };
+    EXPECT_LT(testsupport::CostRatioOfSizes(loadAgain, 18, 144), 8.0);
+    // The editor offers the names of the messages the window now holds, in
+    // the order they came.
+    EXPECT_EQ(window.GetMessageCount(), 144u);
+    auto* names = qobject_cast<QComboBox*>(editor->GetDlgItem(nsChat::CSingleAttributeFilterGUI::kAttributeId));
+    ASSERT_NE(names, nullptr);
+    const std::vector<std::wstring>& known = editor->GetKnownNames();
+    ASSERT_EQ(names->count(), static_cast<int>(known.size()));
+    EXPECT_EQ(known.front(), L"o" + std::to_wstring(lastId - 143) + L".0");
+    EXPECT_EQ(names->itemText(names->count() - 1).toStdWString(), known.back());
+}
+
 TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)
 {
     nsChat::CChatRoomDlg& window = Open();
