@@ -29,6 +29,8 @@ public:
     // was added).
     virtual void AddMessageAttributes(const CChatMessage& message) = 0;
     virtual void RemoveMessageAttributes(const CChatMessage& message) = 0;
+    // The window holds no message any more.
+    virtual void ForgetMessageAttributes() = 0;
 
 protected:
     void NotifyFilterChanged()

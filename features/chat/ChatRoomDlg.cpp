@@ -456,8 +456,7 @@ void CChatRoomDlg::PruneMessages()
 bool CChatRoomDlg::LoadHistory(const std::list<CChat2Record>& messages)
 {
     m_list.DeleteAllItems();
-    for (const CChatMessage* held : m_arrivals)
-        m_editor->RemoveMessageAttributes(*held);
+    m_editor->ForgetMessageAttributes();
     m_arrivals.clear();
     m_index.clear();
     ApplyLook(false);
@@ -571,8 +570,12 @@ void CChatRoomDlg::MakeMostCarriedColumns(const std::vector<CChatMessage*>& rows
         return;
     std::vector<size_t> chosen(named.size());
     std::iota(chosen.begin(), chosen.end(), size_t{0});
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [&named](size_t a, size_t b) { return *named[a].second > *named[b].second; });
+    // The column the rows are sorted on comes first, so that the order shown
+    // stays visible; then the names most rows carry.
+    const auto rank = [this, &named, &rows](size_t index) {
+        return *named[index].first == m_sortAttribute ? rows.size() + 1 : *named[index].second;
+    };
+    std::stable_sort(chosen.begin(), chosen.end(), [&rank](size_t a, size_t b) { return rank(a) > rank(b); });
     chosen.resize(most);
     std::sort(chosen.begin(), chosen.end());
     for (const size_t index : chosen)

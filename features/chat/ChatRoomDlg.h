@@ -131,8 +131,9 @@ private:
     // Sizes the message list's columns to their headings and texts.
     void FitColumnsToTexts();
     // When the rows name more attributes than the list takes columns, makes
-    // the columns of the names most rows carry, in the order the rows name
-    // them, so that a few messages of many names take no column from all.
+    // the columns of the sort attribute and of the names most rows carry, in
+    // the order the rows name them, so that a few messages of many names take
+    // no column from all.
     void MakeMostCarriedColumns(const std::vector<CChatMessage*>& rows);
     static constexpr int kFittedColumnMinimum = 200;
     void InsertSorted(CChatMessage& item);

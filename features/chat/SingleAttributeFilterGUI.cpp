@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 
 namespace nsChat
 {
@@ -146,14 +147,17 @@ const std::vector<std::wstring>* CSingleAttributeFilterGUI::GetKnownValues(const
 
 void CSingleAttributeFilterGUI::AddListEntry(int id, const std::wstring& text)
 {
-    QComboBox* combo = Combo(id);
-    if (!combo)
-        return;
+    if (QComboBox* combo = Combo(id))
+        EditList(*combo, [&text](QComboBox& list) { list.addItem(gui::ToQString(text)); });
+}
+
+void CSingleAttributeFilterGUI::EditList(QComboBox& combo, const std::function<void(QComboBox&)>& edit)
+{
     const bool filling = m_filling;
     m_filling = true;
-    const QString shown = combo->currentText();
-    combo->addItem(gui::ToQString(text));
-    combo->setEditText(shown);
+    const QString shown = combo.currentText();
+    edit(combo);
+    combo.setEditText(shown);
     m_filling = filling;
 }
 
@@ -163,14 +167,8 @@ void CSingleAttributeFilterGUI::RemoveListEntry(int id, const std::wstring& text
     if (!combo)
         return;
     const int index = combo->findText(gui::ToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0)
-        return;
-    const bool filling = m_filling;
-    m_filling = true;
-    const QString shown = combo->currentText();
-    combo->removeItem(index);
-    combo->setEditText(shown);
-    m_filling = filling;
+    if (index >= 0)
+        EditList(*combo, [index](QComboBox& list) { list.removeItem(index); });
 }
 
 void CSingleAttributeFilterGUI::AddMessageAttributes(const CChatMessage& message)
@@ -261,16 +259,32 @@ void CSingleAttributeFilterGUI::RemoveNames(const std::unordered_set<std::wstrin
         for (const auto& [first, count] : runs)
             combo->model()->removeRows(first, count);
     else
-    {
-        QStringList names;
-        names.reserve(static_cast<qsizetype>(m_names.size()));
-        for (const std::wstring& name : m_names)
-            names.push_back(gui::ToQString(name));
-        combo->clear();
-        combo->addItems(names);
-    }
+        ReplaceListEntries(kAttributeId, m_names);
     combo->setEditText(shown);
     m_filling = filling;
+}
+
+void CSingleAttributeFilterGUI::ForgetMessageAttributes()
+{
+    m_known.clear();
+    m_names.clear();
+    for (const int id : {kAttributeId, kValueId})
+        ReplaceListEntries(id, {});
+}
+
+void CSingleAttributeFilterGUI::ReplaceListEntries(int id, const std::vector<std::wstring>& texts)
+{
+    QComboBox* combo = Combo(id);
+    if (!combo)
+        return;
+    QStringList entries;
+    entries.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::wstring& text : texts)
+        entries.push_back(gui::ToQString(text));
+    EditList(*combo, [&entries](QComboBox& list) {
+        list.clear();
+        list.addItems(entries);
+    });
 }
 
 void CSingleAttributeFilterGUI::Load(const CPersistableDetails& details)

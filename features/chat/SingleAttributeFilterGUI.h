@@ -12,6 +12,7 @@
 #include "features/chat/ChatFilterGUI.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,7 @@ public:
     void Save(CPersistableDetails& details) override;
     void AddMessageAttributes(const CChatMessage& message) override;
     void RemoveMessageAttributes(const CChatMessage& message) override;
+    void ForgetMessageAttributes() override;
 
     // The user's actions, as the controls report them.
     void OnAttributeText(const std::wstring& text);
@@ -73,6 +75,12 @@ private:
     // The names no held message carries any more leave the known names and
     // the attribute list.
     void RemoveNames(const std::unordered_set<std::wstring>& gone);
+    // Runs an edit of a combo box's list that keeps what its edit shows and
+    // does not count as the user's.
+    void EditList(QComboBox& combo, const std::function<void(QComboBox&)>& edit);
+    // Puts the texts in a combo box's list in place of its entries, keeping
+    // what its edit shows.
+    void ReplaceListEntries(int id, const std::vector<std::wstring>& texts);
 
     // Runs of gone names cut out of the attribute list one by one; beyond
     // them the list is filled again.

@@ -188,6 +188,54 @@ TEST_F(RoomWindow, TheEntryKeepsTwentyDistinctTextsNewestFirst)
         EXPECT_TRUE(message.GetRecipients().empty());
 }
 
+// Reply checks the senders of the selected rows and sends the typed text to
+// them at once; a sender not in the room is named in a warning first. The
+// session may go while that box is open (an account's disconnect handled in
+// its loop): the reply then reaches no server, the window touches nothing
+// that went, and the session is freed once the box has gone.
+class RoomWindowReply : public RoomWindow, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RoomWindowReply, ChecksTheSendersAndSendsOnlyWhileTheSessionLives)
+{
+    const bool goes = GetParam();
+    SetServerVersion(0x08050004);
+    QPointer<nsChat::CChatRoomDlg> window(&Open());
+    auto message = CorePackageTypes::AdoptPackage(new CChat2Record(Message(60, 1, 13, L"who am I")));
+    message->SetOwnerWord(kChatId);
+    collection->OnPackage(*message);
+    ASSERT_EQ(window->GetList().GetItemCount(), 3);
+    window->GetList().selectAll();
+    Type(*window, L"thanks");
+    if (goes)
+        prompter.whileAsked = [this] {
+            core->GetRetiredSessions().Retire(
+                std::unique_ptr<Zentry::ServerConnection::CServerSession>(session.release()));
+        };
+    window->Reply();
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_EQ(prompter.asked[0].caption, L"Warning");
+    EXPECT_EQ(prompter.asked[0].text,
+              L"Some users cannot be replied to because they are not known or they are not currently logged in.");
+    if (!goes)
+    {
+        EXPECT_EQ(prompter.asked.size(), 1u);
+        EXPECT_TRUE(server.WaitUntil([this] { return SentCount() == 1; }));
+        const auto sent = peer.GetSentMessages();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].GetText(), L"thanks");
+        EXPECT_EQ(sent[0].GetRecipients(), (std::set<int32_t>{11, 12}));
+        return;
+    }
+    EXPECT_TRUE(core->GetRetiredSessions().FreeIfIdle());
+    testsupport::ProcessEvents();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(SentCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionStaysOrGoes, RoomWindowReply, ::testing::Bool());
+
 TEST_F(RoomWindow, ASendThePeerRefusesIsShownAndTheTextComesBack)
 {
     SetServerVersion(0x08050004);
@@ -434,6 +482,38 @@ TEST_F(RoomWindow, AStrangersFloodOfAttributeNamesLeavesLaterRowsNoDearer)
         EXPECT_GE(list.FindColumn(plain), 0) << plain;
 }
 
+// The user sorted the list on a column; a stranger's messages then name more
+// attributes, each carried by more messages, than the list takes columns: a
+// refill keeps the column the rows are sorted on, so that the order shown
+// stays visible and another click reverses it.
+TEST_F(RoomWindow, ARefillKeepsTheColumnTheListIsSortedOn)
+{
+    peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
+    nsChat::CChatRoomDlg& window = Open();
+    CKXListCtrl& list = window.GetList();
+    const int message = list.FindColumn(L"Message");
+    ASSERT_GE(message, 0);
+    Q_EMIT list.header()->sectionClicked(message);
+    for (int32_t id = 100; id < 105; ++id)
+    {
+        std::wstring text = L"<MESSAGE>";
+        for (int i = 0; i < nsChat::CChatMessage::kMostColumns + 6; ++i)
+            text += L"<ATTRIBUTE Name=\"n" + std::to_wstring(i) + L"\" Value=\"" + std::to_wstring(id) + L"\"/>";
+        auto pushed = CorePackageTypes::AdoptPackage(new CChat2Record(Message(id, 1, 13, text + L"<BODY>b</BODY></MESSAGE>")));
+        pushed->SetOwnerWord(kChatId);
+        collection->OnPackage(*pushed);
+    }
+    window.RefillList();
+    EXPECT_EQ(list.GetColumnCount(), nsChat::CChatMessage::kMostColumns);
+    const int sorted = list.FindColumn(L"Message");
+    ASSERT_GE(sorted, 0);
+    // The plain messages have a text in that column, the stranger's none: a
+    // click on the column brings the other kind to the top.
+    const std::wstring top = list.GetItemText(0, sorted);
+    Q_EMIT list.header()->sectionClicked(sorted);
+    EXPECT_NE(list.GetItemText(0, sorted), top);
+}
+
 // The editor's attribute and value lists hold what the messages carry: a name
 // or value typed and confirmed with Enter filters, and joins neither list.
 TEST_F(RoomWindow, TextTypedIntoTheFilterEditorFiltersAndJoinsNoList)
@@ -486,6 +566,51 @@ TEST_F(RoomWindow, AHistoryLongerThanTheWindowKeepsCostsInProportionToItsMessage
     ASSERT_EQ(said->size(), 150u);
     EXPECT_EQ(said->front(), L"said " + std::to_wstring(lastId - 149));
     EXPECT_EQ(said->back(), L"new");
+}
+
+// A history loaded again (the room joined again after a logon) replaces all
+// the window holds: what that costs grows with the messages and their
+// names, a stranger's many names too, not with their square.
+TEST_F(RoomWindow, AHistoryLoadedAgainCostsInProportionToTheMessagesItReplaces)
+{
+    peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
+    nsChat::CChatRoomDlg& window = Open();
+    auto* editor = dynamic_cast<nsChat::CSingleAttributeFilterGUI*>(&window.GetFilterEditor());
+    ASSERT_NE(editor, nullptr);
+    int32_t lastId = 1000;
+    const auto history = [&](int count) {
+        std::list<CChat2Record> messages;
+        for (int m = 0; m < count; ++m)
+        {
+            const int32_t id = ++lastId;
+            std::wstring text = L"<MESSAGE>";
+            for (int i = 0; i < 100; ++i)
+            {
+                const bool own = i % 2 == 0;
+                text += L"<ATTRIBUTE Name=\"" + std::wstring(own ? L"o" : L"p") + std::to_wstring(own ? id : id / 2) +
+                        L"." + std::to_wstring(i) + L"\" Value=\"v\"/>";
+            }
+            messages.push_back(Message(id, 1, 13, text + L"<BODY>b</BODY></MESSAGE>"));
+        }
+        return messages;
+    };
+    const auto loadAgain = [&](int count) {
+        window.LoadHistory(history(count));
+        const std::list<CChat2Record> next = history(count);
+        const double start = testsupport::ThreadProcessorSeconds();
+        window.LoadHistory(next);
+        return testsupport::ThreadProcessorSeconds() - start;
+    };
+    EXPECT_LT(testsupport::CostRatioOfSizes(loadAgain, 18, 144), 8.0);
+    // The editor offers the names of the messages the window now holds, in
+    // the order they came.
+    EXPECT_EQ(window.GetMessageCount(), 144u);
+    auto* names = qobject_cast<QComboBox*>(editor->GetDlgItem(nsChat::CSingleAttributeFilterGUI::kAttributeId));
+    ASSERT_NE(names, nullptr);
+    const std::vector<std::wstring>& known = editor->GetKnownNames();
+    ASSERT_EQ(names->count(), static_cast<int>(known.size()));
+    EXPECT_EQ(known.front(), L"o" + std::to_wstring(lastId - 143) + L".0");
+    EXPECT_EQ(names->itemText(names->count() - 1).toStdWString(), known.back());
 }
 
 TEST_F(RoomWindow, AKeptMessageOlderThanTheHistoryGoesWithTheNextArrival)
