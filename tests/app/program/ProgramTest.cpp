@@ -10,6 +10,7 @@
 #include "platform/gui/GXGridView.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/text/Text.h"
+#include "foundation/SystemTime.h"
 #include "foundation/ValueText.h"
 #include "settings/DealConfirmSettings.h"
 #include "settings/PersistableDispatch.h"
@@ -30,6 +31,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1193,9 +1195,11 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
     const std::string png = FreshScreenshot("zentry8_ticker_window.png");
+    const CSystemTime before = CSystemTime::Now();
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                                       "connect:Events;command:33094;" + server.DueNowStep() + ";ticker:4|" + png +
                                           ";exit");
+    const CSystemTime after = CSystemTime::Now();
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
@@ -1208,6 +1212,34 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
                                   "TICKERLINE Sell Bobl Future 3 at 117.1: Cancelled\n"
                                   "TICKERLINE Buy Bund Future 5 at 131.2: Inserted\n"))
         << run.out;
+    // Beside them the times: the event's local time of day when it fired
+    // (today), then each order state's stamp of the server's day, in local
+    // date and time.
+    const size_t at = run.out.find("TICKERTIMES ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string times = run.out.substr(at + 12, run.out.find('\n', at) - at - 12);
+    const auto localSecond = [](const CSystemTime& utc) {
+        const CSystemTime local = CSystemTime::UtcToLocal(utc);
+        return (local.wHour * 60 + local.wMinute) * 60 + local.wSecond;
+    };
+    unsigned hour = 99, minute = 99, second = 99;
+    char tail = 0;
+    ASSERT_EQ(std::sscanf(times.c_str(), "%2u:%2u:%2u%c", &hour, &minute, &second, &tail), 4) << times;
+    EXPECT_EQ(tail, '|') << times;
+    const int fired = static_cast<int>((hour * 60 + minute) * 60 + second);
+    if (localSecond(before) <= localSecond(after))
+    {
+        EXPECT_GE(fired, localSecond(before)) << times;
+        EXPECT_LE(fired, localSecond(after)) << times;
+    }
+    std::string stamps;
+    for (const uint16_t stamp : {3, 2, 1})
+    {
+        std::wstring text;
+        FormatDateTimeWithLocale(CSystemTime(before.wYear, before.wMonth, 0, before.wDay, 0, 0, stamp, 0), text);
+        stamps += "|" + platform::ToUtf8(text);
+    }
+    EXPECT_EQ(times.substr(times.find('|')), stamps) << times;
     EXPECT_TRUE(fs::exists(png));
 }
 
