@@ -2094,6 +2094,40 @@ TEST(ProgramMarketDepth, ThePriceCellsCommandOpensTheInstrumentsMarketDepth)
     EXPECT_EQ(1u, Occurrences(after, "WINDOW Market Depth - Bobl Future")) << run.out;
 }
 
+// A group object on a sheet linked to channel 1: a linked market depth
+// opened from its Bund line follows the line the current cell moves to. A
+// suite of its own, so a process of its own.
+TEST(ProgramLinkedMarketDepth, ItFollowsTheGroupLineUnderTheCurrentCell)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "linked.scenario", std::string(kFuturesScenario) +
+                                                          "price 101 bid 131.25 50\n"
+                                                          "price 102 bid 117.02 10\n");
+    ScenarioServerProgram server(user / "linked.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string dialog = FreshScreenshot("zentry8_linked_group_dialog.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;answer:Main|Futures|Instrument Name,Price Value@Bid|" + dialog +
+            ";command:32926;mode:trading;command:33101;text:2,3=131.25;text:3,3=117.02;cell:2,2;command:318;"
+            "sleep:500;windows;cell:3,2;sleep:1000;windows;cell:2,3;sleep:1000;windows;file:" +
+            (user / "Linked.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    // The exit asks to save the new object, into the file given.
+    EXPECT_EQ("Zentry8|Save changes to Workbook1?\n", Messages(run)) << run.out << run.err;
+    // Opened on channel 1 over Bund; the Bobl line, then the Bund line again.
+    EXPECT_TRUE(Contains(run.out, "CELL 3,3 117.02\n"
+                                  "WINDOW [1] Market Depth - Bund Future\n"
+                                  "WINDOW [1] Market Depth - Bobl Future\n"
+                                  "WINDOW [1] Market Depth - Bund Future\n"))
+        << run.out;
+}
+
 // A trader who may enter manual deals right-clicks a price cell of an
 // instrument group object on a tradable instrument: the cell's menu offers
 // "Add Deal" once, among the price's commands, greyed while the instrument's
