@@ -283,7 +283,16 @@ void CPricesInterest::SetFieldList(const CBidAskFieldsList& fields)
     m_fields = fields;
     CollectCumulativePositions();
     std::vector<int32_t> positions;
-    WriteRows(nullptr, positions);
+    gridmodel::CGXGridCore* grid = GetGrid();
+    // Every cell is written with drawing locked, then the object is drawn
+    // once: a window's grid drawn cell by cell lays out its merged cells
+    // again for each one.
+    {
+        CGridWriteGuard guard(grid, true);
+        WriteRows(nullptr, positions);
+    }
+    if (grid && !grid->GetData().IsFormulaSheet())
+        RedrawItemRows(0, GetItemCount());
 }
 
 const CAliasBundle& CPricesInterest::FillFieldCaptions(CInterestFieldList& captions, const CAliasBundle* bundle) const

@@ -185,11 +185,16 @@ void CPriceCellStyleWriter::ContinueFlash(const CPriceFlashItem& item)
     // A deleted price whose flash has ended is not drawn again.
     if (record->IsDeletePending() && !flashGoesOn)
         return;
-    CGridWriteGuard guard(m_interest.GetGrid(), false);
-    for (const int32_t position : next.fieldPositions)
-        if (position >= 0)
-            m_interest.ApplyFieldStyle(static_cast<uint32_t>(next.item), static_cast<uint32_t>(position), style,
-                                       gridmodel::modifyOverride);
+    {
+        // The cells are written with drawing locked and the row repainted
+        // once: a window's grid repainting each cell would lay out its
+        // merged cells again for every one.
+        CGridWriteGuard guard(m_interest.GetGrid(), true);
+        for (const int32_t position : next.fieldPositions)
+            if (position >= 0)
+                m_interest.ApplyFieldStyle(static_cast<uint32_t>(next.item), static_cast<uint32_t>(position), style,
+                                           gridmodel::modifyOverride);
+    }
     if (next.item >= 0)
         m_interest.RedrawItemRow(static_cast<uint32_t>(next.item));
     if (flashGoesOn)

@@ -141,9 +141,10 @@
 //                main window's sheet ("OBJECT <row>,<col> none" without one)
 //   ticker:<n>|<path>  waits up to 30 s until an open ticker window shows
 //                at least n lines; "TICKER <lines>" is written, then
-//                "TICKERLINE <text>" for each line, top first, and the window
-//                is written to a PNG file when a path is given ("TICKER
-//                none" without a ticker window)
+//                "TICKERLINE <text>" for each line, top first, then
+//                "TICKERTIMES <time>|<time>..." with the times the window shows
+//                beside them, and the window is written to a PNG file when a
+//                path is given ("TICKER none" without a ticker window)
 //   entry:<price>|<quantity>|<status>|<path>  the next price entry dialog
 //                that opens is answered: "ENTRY <title> statuses <text>|
 //                <text>..." is written with the texts its price status list
@@ -338,6 +339,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QWidget>
 
@@ -1222,6 +1224,12 @@ private:
         std::cout << "TICKER " << lines.size() << std::endl;
         for (const std::wstring& line : lines)
             std::cout << "TICKERLINE " << platform::ToUtf8(line) << std::endl;
+        // The time column beside the lines, as the user reads it.
+        std::string times;
+        if (const auto* list = ticker->findChild<QTreeWidget*>())
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                times += (row ? "|" : "") + list->topLevelItem(row)->text(0).toStdString();
+        std::cout << "TICKERTIMES " << times << std::endl;
         if (bar != std::string::npos && bar + 1 < text.size())
             ticker->grab().save(QString::fromStdString(text.substr(bar + 1)), "PNG");
     }

@@ -10,6 +10,7 @@
 #include "platform/gui/GXGridView.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/text/Text.h"
+#include "foundation/SystemTime.h"
 #include "foundation/ValueText.h"
 #include "settings/DealConfirmSettings.h"
 #include "settings/PersistableDispatch.h"
@@ -31,6 +32,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1299,9 +1301,11 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
     ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
 
     const std::string png = FreshScreenshot("zentry8_ticker_window.png");
+    const CSystemTime before = CSystemTime::Now();
     const ProgramRun run = RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
                                       "connect:Events;command:33094;" + server.DueNowStep() + ";ticker:4|" + png +
                                           ";exit");
+    const CSystemTime after = CSystemTime::Now();
     ASSERT_TRUE(run.finished) << run.out << run.err;
     EXPECT_EQ(0, run.code) << run.out << run.err;
     EXPECT_EQ("", Messages(run)) << run.out << run.err;
@@ -1314,6 +1318,34 @@ TEST(ProgramTicker, TheInstrumentTickerShowsTheDaysOrdersAndTheEventsTheServerFi
                                   "TICKERLINE Sell Bobl Future 3 at 117.1: Cancelled\n"
                                   "TICKERLINE Buy Bund Future 5 at 131.2: Inserted\n"))
         << run.out;
+    // Beside them the times: the event's local time of day when it fired
+    // (today), then each order state's stamp of the server's day, in local
+    // date and time.
+    const size_t at = run.out.find("TICKERTIMES ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string times = run.out.substr(at + 12, run.out.find('\n', at) - at - 12);
+    const auto localSecond = [](const CSystemTime& utc) {
+        const CSystemTime local = CSystemTime::UtcToLocal(utc);
+        return (local.wHour * 60 + local.wMinute) * 60 + local.wSecond;
+    };
+    unsigned hour = 99, minute = 99, second = 99;
+    char tail = 0;
+    ASSERT_EQ(std::sscanf(times.c_str(), "%2u:%2u:%2u%c", &hour, &minute, &second, &tail), 4) << times;
+    EXPECT_EQ(tail, '|') << times;
+    const int fired = static_cast<int>((hour * 60 + minute) * 60 + second);
+    if (localSecond(before) <= localSecond(after))
+    {
+        EXPECT_GE(fired, localSecond(before)) << times;
+        EXPECT_LE(fired, localSecond(after)) << times;
+    }
+    std::string stamps;
+    for (const uint16_t stamp : {3, 2, 1})
+    {
+        std::wstring text;
+        FormatDateTimeWithLocale(CSystemTime(before.wYear, before.wMonth, 0, before.wDay, 0, 0, stamp, 0), text);
+        stamps += "|" + platform::ToUtf8(text);
+    }
+    EXPECT_EQ(times.substr(times.find('|')), stamps) << times;
     EXPECT_TRUE(fs::exists(png));
 }
 
@@ -2344,6 +2376,40 @@ TEST(ProgramMarketDepth, ThePriceCellsCommandOpensTheInstrumentsMarketDepth)
     ASSERT_NE(command, std::string::npos) << run.out;
     const std::string after = run.out.substr(command);
     EXPECT_EQ(1u, Occurrences(after, "WINDOW Market Depth - Bobl Future")) << run.out;
+}
+
+// A group object on a sheet linked to channel 1: a linked market depth
+// opened from its Bund line follows the line the current cell moves to. A
+// suite of its own, so a process of its own.
+TEST(ProgramLinkedMarketDepth, ItFollowsTheGroupLineUnderTheCurrentCell)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "linked.scenario", std::string(kFuturesScenario) +
+                                                          "price 101 bid 131.25 50\n"
+                                                          "price 102 bid 117.02 10\n");
+    ScenarioServerProgram server(user / "linked.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    const std::string dialog = FreshScreenshot("zentry8_linked_group_dialog.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;answer:Main|Futures|Instrument Name,Price Value@Bid|" + dialog +
+            ";command:32926;mode:trading;command:33101;text:2,3=131.25;text:3,3=117.02;cell:2,2;command:318;"
+            "sleep:500;windows;cell:3,2;sleep:1000;windows;cell:2,3;sleep:1000;windows;file:" +
+            (user / "Linked.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    // The exit asks to save the new object, into the file given.
+    EXPECT_EQ("Zentry8|Save changes to Workbook1?\n", Messages(run)) << run.out << run.err;
+    // Opened on channel 1 over Bund; the Bobl line, then the Bund line again.
+    EXPECT_TRUE(Contains(run.out, "CELL 3,3 117.02\n"
+                                  "WINDOW [1] Market Depth - Bund Future\n"
+                                  "WINDOW [1] Market Depth - Bobl Future\n"
+                                  "WINDOW [1] Market Depth - Bund Future\n"))
+        << run.out;
 }
 
 // A trader who may enter manual deals right-clicks a price cell of an

@@ -101,6 +101,29 @@ TEST_F(PricesObjectLive, APassRewritesTheItemsWhoseDepthsChangedAndTheCumulative
     EXPECT_TRUE(prices.GetShownRows().empty());
 }
 
+// A new field list (the market depth's columns, set again whenever it
+// follows another instrument) is written with drawing locked and drawn in
+// one pass: drawn cell by cell, a window's grid would lay out its merged
+// cells again for every cell.
+TEST_F(PricesObjectLive, ANewFieldListIsWrittenWholeThenDrawnOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    CPricesInterest prices(context.get(), &grid, 1, 1, 0, 2, kDepthFields, kAccount, kPricedInstrument, false);
+    prices.OnPlaced();
+    Push(Batch(Insert(Price(kBidSide, 1, 101, 10)), Insert(Price(kBidSide, 2, 100, 20)),
+               Insert(Price(kAskSide, 11, 102, 5))),
+         prices);
+    grid.repainted.clear();
+
+    // Ask price first, then bid price and quantity.
+    prices.SetFieldList(priceobjecttest::BidAskFields({{6, 2}, {6, 1}, {7, 1}}));
+    EXPECT_EQ(grid.repainted, (std::vector<CGXRange>{prices.GetRange()}));
+    EXPECT_EQ(Cell(1, 1), L"102");
+    EXPECT_EQ(Cell(1, 2), L"101");
+    EXPECT_EQ(Cell(2, 3), L"20");
+    EXPECT_EQ(Cell(2, 1), L"");
+}
+
 TEST_F(PricesObjectLive, CellsDealThroughTheMenuHandlerAndDescribeThemselves)
 {
     ASSERT_NO_FATAL_FAILURE(StartSession());

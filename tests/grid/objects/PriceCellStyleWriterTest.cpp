@@ -290,6 +290,23 @@ TEST_F(PriceFlashTest, ALevelFlashesFromItsCopyWhileAPriceFlashNeedsItsLivePrice
     EXPECT_EQ(CellColours(2, 2), nullptr);
 }
 
+// A flash step writes the cells of its item with drawing locked and then
+// repaints the item's row once, however many of its cells flash.
+TEST_F(PriceFlashTest, AFlashStepRepaintsItsRowOnce)
+{
+    ColouredInterest prices(&context, &grid, m_colours, true);
+    auto live = CellPrice(46);
+    m_factory.registry->records[FakeRecordReg::KeyOf(live->GetPriceLocator())] = live->Clone();
+    CPriceFlashItem step(1, 0, 0, live->GetPriceLocator(), kConnector, prices, *live, &Session().GetRecordReg());
+    step.fieldPositions = {0, 1, 2};
+    grid.repainted.clear();
+    CPriceCellStyleWriter(&context, prices, false).ContinueFlash(step);
+    for (const gridmodel::ROWCOL col : {1u, 2u, 3u})
+        EXPECT_NE(CellColours(2, col), nullptr) << col;
+    EXPECT_EQ(grid.repainted, (std::vector<gridmodel::CGXRange>{gridmodel::CGXRange(2, 1, 2, 3)}));
+    EXPECT_FALSE(grid.GetParam()->IsLockUpdate()) << "drawing is unlocked again";
+}
+
 TEST_F(PriceFlashTest, ASummaryCellTakesItsColoursAndFlashesWhenTheyChangeLater)
 {
     const PriceColourKey key = CPriceColourSettings::GetRecordColourKey(*CellPrice());

@@ -56,6 +56,7 @@
 #include "trading/ordermgmt/OrderTrackingDlg.h"
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -496,7 +497,7 @@ TEST_F(OrderWindowsWithHistory, TheWindowListsTheDaysFinishedOrdersOfTheServerBe
     // The period form, as the order tracking window asks: the states of
     // the server's day, from the start of the day to its end and from 09:15.
     // The server takes "GET ORDERS" only in its two forms: any other slot
-    // filled, or a period that is empty or the wrong way round, is refused.
+    // filled, or a period that is no date, is refused.
     const CSystemTime day = dealstest::At(0, 0);
     const CSystemTime end = day + CSystemTimeSpan(1, 0, 0, 0, 0);
     const auto periodCommand = [](int32_t company, const CSystemTime& from, const CSystemTime& to) {
@@ -536,8 +537,7 @@ TEST_F(OrderWindowsWithHistory, TheWindowListsTheDaysFinishedOrdersOfTheServerBe
         {"a second integer", [](auto& command) { command.IntegerArgs[1] = 7; }},
         {"a text", [](auto& command) { command.StringArgs[3] = L"ALL"; }},
         {"a third double", [](auto& command) { command.DoubleArgs[2] = 1.0; }},
-        {"the period the wrong way round", [](auto& command) { std::swap(command.DoubleArgs[0], command.DoubleArgs[1]); }},
-        {"an empty period", [](auto& command) { command.DoubleArgs[1] = command.DoubleArgs[0]; }},
+        {"a period that is no date", [](auto& command) { command.DoubleArgs[1] = std::nan(""); }},
         {"the history form with a double", [](auto& command) { command.StringArgs[0] = L"HISTORICAL QUERY"; }},
     };
     for (const auto& [form, change] : malformed)

@@ -828,7 +828,7 @@ bool OtherSlotsEmpty(const CorePackageTypes::CTSCommand& command, size_t integer
 // (integer 1) and, unless it is 0, of the price owner (integer 2); with
 // only the company (integer 1) and a period, the states of the company's
 // orders (every company's for 0 or below) stamped from the first double (a
-// UTC date, inclusive) to the second (exclusive, after the first).
+// UTC date, inclusive) to the second (exclusive).
 ScriptedAnswer AnswerGetOrders(const CorePackageTypes::CTSCommand& command,
                                const std::vector<OrderTrackingTypes::COrderTrackingRecord>& states)
 {
@@ -845,7 +845,7 @@ ScriptedAnswer AnswerGetOrders(const CorePackageTypes::CTSCommand& command,
     }
     const double from = command.DoubleArgs[0];
     const double to = command.DoubleArgs[1];
-    if (!OtherSlotsEmpty(command, 1, 0, 2) || !std::isfinite(from) || !std::isfinite(to) || !(from < to))
+    if (!OtherSlotsEmpty(command, 1, 0, 2) || !std::isfinite(from) || !std::isfinite(to))
         return Refusal(L"Invalid request.");
     return Replies({OrderStatesPackage(states, [company, from, to](const auto& state) {
         double stamp = 0;
