@@ -273,6 +273,8 @@ public:
     void RemoveTab(int index);
     void DeleteCurrentSheet();
     void ReorderTabs(const std::vector<std::wstring>& labels, bool markModified);
+    // A copy of the sheet at the position, shown; null (saying why when the
+    // workbook already holds as many sheets as one is read with) otherwise.
     CBaseSheet* DuplicateSheet(int position);
     void DetachTabByLabel(const std::wstring& label);
     // The window is being destroyed: its view comes back as a tab.

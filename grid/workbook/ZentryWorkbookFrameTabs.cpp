@@ -649,7 +649,7 @@ std::vector<std::wstring> CZentryWorkbookFrame::GetReorderLabels() const
 
 CBaseSheet* CZentryWorkbookFrame::DuplicateSheet(int position)
 {
-    if (!m_document || position < 0)
+    if (!m_document || position < 0 || !HasRoomForSheet())
         return nullptr;
     CBaseSheet* copy = nullptr;
     try

@@ -652,7 +652,8 @@ TEST_F(ZentryWorkbookFrameTest, AWorkbookTakesNoMoreSheetsThanOneCanBeOpenedWith
     EXPECT_TRUE(prompter.asked.empty());
 
     for (uint32_t command : {CZentryWorkbookFrame::ID_INSERT_GRID_SHEET, CZentryWorkbookFrame::ID_INSERT_FORMULA_SHEET,
-                             CZentryWorkbookFrame::ID_INSERT_WEB_SHEET, CZentryWorkbookFrame::ID_IMPORT_SHEET})
+                             CZentryWorkbookFrame::ID_INSERT_WEB_SHEET, CZentryWorkbookFrame::ID_IMPORT_SHEET,
+                             CZentryWorkbookFrame::ID_DUPLICATE_SHEET})
     {
         prompter.asked.clear();
         frame->RouteCommand(command);
