@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QWindow>
 
 #include "platform/gui/Dialog.h"
 #include "platform/gui/OwnerWindow.h"
@@ -332,13 +333,21 @@ bool GetDlgItemRect(QWidget* parent, int id, gui::RECT& out)
 
 namespace
 {
-// The program's main window, else the active window, when it stays on top.
+// A shown window of the program that stays on top, other than the window:
+// the active one, else the main one, else the first.
 QWidget* AlwaysOnTopWindowOver(const QWidget& window)
 {
+    const auto onTop = [&window](QWidget* candidate) {
+        return candidate && candidate != &window && candidate->isWindow() && candidate->isVisible() &&
+               (candidate->windowType() == Qt::Window || candidate->windowType() == Qt::Dialog) &&
+               candidate->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
     gui::CWinApp* app = gui::CWinApp::Get();
-    for (QWidget* candidate : {app ? app->GetMainWnd() : nullptr, QApplication::activeWindow()})
-        if (candidate && candidate != &window && candidate->isVisible() &&
-            candidate->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    for (QWidget* candidate : {QApplication::activeWindow(), app ? app->GetMainWnd() : nullptr})
+        if (onTop(candidate))
+            return candidate;
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (onTop(candidate))
             return candidate;
     return nullptr;
 }
@@ -352,8 +361,18 @@ int ForceForegroundWindow(QWidget* window)
         // of the program would stay hidden under it: it belongs to that
         // window from then on, which keeps it above.
         if (window->isWindow() && !window->parentWidget())
-            if (QWidget* owner = AlwaysOnTopWindowOver(*window))
+            if (QWidget* owner = AlwaysOnTopWindowOver(*window);
+                owner && (!window->windowHandle() || window->windowHandle()->transientParent() != owner->windowHandle()))
+            {
+                // The window manager reads whose window it is when it is
+                // shown: one shown already is shown again.
+                const bool shown = window->isVisible();
+                if (shown)
+                    window->hide();
                 gui::MakeTransientFor(*window, *owner);
+                if (shown)
+                    window->show();
+            }
         window->raise();
         window->activateWindow();
     }

@@ -223,9 +223,9 @@ TEST_F(KXListCtrlTest, DialogItemFunctionsAnswerFalseForMissingChildren)
     EXPECT_EQ(text, L"Smith && Sons &&&& Co");
 }
 
-// A window of its own brought forward while an always-on-top window of the
-// program is active is kept above that window (it becomes its transient);
-// over a plain window it stays a window of its own.
+// A window of its own brought forward while a window of the program stays on
+// top is kept above that window (it becomes its transient); beside a plain
+// window it stays a window of its own.
 TEST_F(KXListCtrlTest, AWindowBroughtForwardOverAnAlwaysOnTopWindowStaysAboveIt)
 {
     for (const bool onTop : {true, false})
@@ -233,11 +233,12 @@ TEST_F(KXListCtrlTest, AWindowBroughtForwardOverAnAlwaysOnTopWindowStaysAboveIt)
         QWidget main;
         main.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
         main.show();
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main)) << onTop;
+        // Whichever window is active meanwhile (the dialog that was just
+        // closed was).
         QWidget accounts;
-        accounts.setAttribute(Qt::WA_ShowWithoutActivating);
         accounts.show();
+        accounts.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&accounts)) << onTop;
         ForceForegroundWindow(&accounts);
         ASSERT_NE(accounts.windowHandle(), nullptr);
         EXPECT_EQ(accounts.windowHandle()->transientParent(), onTop ? main.windowHandle() : nullptr) << onTop;
