@@ -99,12 +99,28 @@ bool CCollectionDelta::Patch(CRecordList& records) const
             return false;
         (*found)->ApplyDelta(*delta);
     }
-    for (const CLocator& locator : Removed)
+    // Each removed locator takes the first record left with it. Both sorted,
+    // one walk matches them and closes the gaps once: a delta that removes
+    // every record of a large set costs no more than reading it.
+    std::vector<CLocator> removed(Removed);
+    std::sort(removed.begin(), removed.end());
+    auto gone = removed.begin();
+    auto kept = records.begin();
+    for (auto record = records.begin(); record != records.end(); ++record)
     {
-        const auto found = find(locator);
-        if (found != records.end())
-            records.erase(found);
+        while (gone != removed.end() && *gone < (*record)->Locator)
+            ++gone;
+        if (gone != removed.end() && *gone == (*record)->Locator)
+        {
+            ++gone;
+            record->reset();
+            continue;
+        }
+        if (kept != record)
+            *kept = std::move(*record);
+        ++kept;
     }
+    records.erase(kept, records.end());
     return true;
 }
 }

@@ -11,6 +11,7 @@
 
 #include "BlobBytes.h"
 #include "PriceRecordTypes.h"
+#include "tests/support/WorkCost.h"
 
 #include <gtest/gtest.h>
 
@@ -590,6 +591,65 @@ TEST(InstrumentPropertiesCollectionDelta, DiffPatchAndForm)
     ASSERT_TRUE(additions.Patch(empty));
     ASSERT_EQ(empty.size(), 2u);
     EXPECT_EQ(*empty[0], a);
+}
+
+TEST(InstrumentPropertiesCollectionDelta, RemovalsTakeOneRecordEachAtACostInProportion)
+{
+    Manager();
+    const auto locator = [](uint32_t id) { return CLocator(CInstLocator(id, 0, 0, 0, 0)); };
+    const auto listOf = [&](const std::vector<uint32_t>& ids) {
+        CRecordList list;
+        for (uint32_t id : ids)
+        {
+            list.push_back(std::make_unique<CRecord>());
+            list.back()->Locator = locator(id);
+        }
+        return list;
+    };
+    // Each removed locator takes the first record left with it, in any
+    // order; one that none is left with takes nothing.
+    struct
+    {
+        std::vector<uint32_t> held, removed, left;
+    } cases[] = {
+        {{3, 1, 2}, {2}, {1, 3}},
+        {{5, 5, 4}, {5}, {4, 5}},
+        {{5, 5, 4}, {5, 9, 5, 5}, {4}},
+        {{1, 2, 3}, {3, 1, 2}, {}},
+        {{1, 2}, {}, {1, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        CCollectionDelta delta;
+        for (uint32_t id : c.removed)
+            delta.Removed.push_back(locator(id));
+        CRecordList list = listOf(c.held);
+        ASSERT_TRUE(delta.Patch(list));
+        std::vector<uint32_t> left;
+        for (const auto& record : list)
+            left.push_back(record->Locator.GetInstrumentId());
+        EXPECT_EQ(left, c.left) << c.removed.size();
+    }
+
+    // A delta that removes every record of a large set.
+    const auto costOf = [&](uint32_t count) {
+        std::vector<uint32_t> ids(count);
+        CCollectionDelta delta;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            ids[i] = i + 1;
+            delta.Removed.push_back(locator(i + 1));
+        }
+        CRecordList list;
+        const double seconds = testsupport::ThreadSecondsOf(
+            [&] { EXPECT_TRUE(delta.Patch(list)); }, 2, [&] { list = listOf(ids); });
+        EXPECT_TRUE(list.empty());
+        return seconds;
+    };
+    const double fewer = costOf(5000), more = costOf(40000);
+    // Eight times the records: in proportion near 8 (with the sort a little
+    // more), by the square near 64.
+    EXPECT_LT(testsupport::CostRatio(fewer, more), 24.0);
 }
 
 TEST(InstrumentPropertiesCollectionDelta, CountLimits)
