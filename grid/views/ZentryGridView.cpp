@@ -865,10 +865,17 @@ bool CZentryGridView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* s
 bool CZentryGridView::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags)
 {
     const bool moved = CBasicTradingGrid::SetCurrentCell(row, col, flags);
+    FollowCurrentCell(row, col);
+    return moved;
+}
+
+void CZentryGridView::OnUserMovedCurrentCell(ROWCOL row, ROWCOL col) { FollowCurrentCell(row, col); }
+
+void CZentryGridView::FollowCurrentCell(ROWCOL row, ROWCOL col)
+{
     if (m_styleController)
         m_styleController->AttachCell(this, row, col);
     PublishSelection();
-    return moved;
 }
 
 void CZentryGridView::OnGridDrawn()

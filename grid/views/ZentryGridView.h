@@ -218,6 +218,9 @@ public:
 
 protected:
     bool OnGridKeyDown(QKeyEvent& event) override;
+    // A click or an arrow key moves the current cell as SetCurrentCell does:
+    // the formatting bar and the sheet's channel follow it.
+    void OnUserMovedCurrentCell(gridmodel::ROWCOL row, gridmodel::ROWCOL col) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -230,6 +233,9 @@ protected:
 
 private:
     void RegisterWorkbookCommands();
+    // The formatting bar takes the new current cell and the sheet's channel
+    // hears the instrument under it.
+    void FollowCurrentCell(gridmodel::ROWCOL row, gridmodel::ROWCOL col);
     // The destination of a copy or move: the source moved to the cell;
     // false without a sheet or when it leaves the data area.
     bool GetCellsDestination(const gridmodel::CGXRange& source, gridmodel::ROWCOL destRow,

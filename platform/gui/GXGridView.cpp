@@ -746,6 +746,7 @@ CGXGridView::CGXGridView(QWidget* parent)
         }
         CGXGridCore::SetCurrentCell(row, col, gridmodel::kUpdateNone);
         InitCurrentCellControl(row, col);
+        OnUserMovedCurrentCell(row, col);
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_syncing)

@@ -356,6 +356,11 @@ public:
     int GetDrawCount() const { return m_drawCount; }
 
 protected:
+    // The user made another cell current (a click, an arrow key): the
+    // kit's current cell is already there, past SetCurrentCell. Views that
+    // act on every move of the current cell act here too; the kit's own
+    // view has nothing more to do.
+    virtual void OnUserMovedCurrentCell(gridmodel::ROWCOL, gridmodel::ROWCOL) {}
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -73,6 +73,8 @@
 //                it is not in it; "MODE design" (or trading) is written: the
 //                mode it is in afterwards
 //   cell:<row>,<col>  the current cell of the main window's sheet moves there
+//   click:<row>,<col>  the user clicks that cell of the main window's sheet
+//                  with the left button, as the mouse does
 //   drop:<path>  the file is dropped on the grid of the main window's
 //                current tab as a file manager drops it; "DROPPED <path>" is
 //                written (or "DROPPED none" without a grid there)
@@ -539,6 +541,8 @@ private:
                 SwitchMode(main, step.substr(5) == "design");
             else if (step.rfind("cell:", 0) == 0)
                 MoveToCell(main, step.substr(5));
+            else if (step.rfind("click:", 0) == 0)
+                ClickCell(main, step.substr(6));
             else if (step.rfind("drop:", 0) == 0)
                 DropFile(main, step.substr(5));
             else if (step.rfind("answer:", 0) == 0)
@@ -1511,6 +1515,20 @@ private:
         size_t end = 0;
         if (CZentryGridView* grid = CurrentGrid(main); grid && ParseCell(text, row, col, end))
             grid->SetCurrentCell(row, col);
+        Settle(100);
+    }
+
+    static void ClickCell(QWidget* main, const std::string& text)
+    {
+        gridmodel::ROWCOL row = 0;
+        gridmodel::ROWCOL col = 0;
+        size_t end = 0;
+        CZentryGridView* grid = CurrentGrid(main);
+        if (!grid || !ParseCell(text, row, col, end))
+            return;
+        grid->setFocus();
+        const QPoint at = grid->CalcRectFromRowCol(row, col).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         Settle(100);
     }
 

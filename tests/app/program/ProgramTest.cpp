@@ -3146,3 +3146,43 @@ TEST(ProgramChat, JoinChatRoomInTheTradingMenuOpensTheRoomChosen)
         << run.out;
     EXPECT_TRUE(fs::exists(png));
 }
+
+// On a sheet linked to channel 1, a market depth window opened linked from a
+// group object's line follows the instrument the user's click moves the
+// current cell onto, whether a line of the group or a prices object's cell:
+// its caption names it and it shows its levels. A suite of its own, so a
+// process of its own.
+TEST(ProgramLinkedWindows, LinkedWindowsFollowTheInstrumentUnderTheCurrentCell)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "linked.scenario", std::string(kFuturesScenario) +
+                                                          "price 101 bid 131.25 50\n"
+                                                          "price 101 ask 131.30 20\n"
+                                                          "price 102 bid 117.02 10\n"
+                                                          "price 102 ask 117.05 15\n");
+    ScenarioServerProgram server(user / "linked.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+
+    // The group's lines are rows 2 (Bund) and 3 (Bobl); the prices object
+    // of Bobl is at 8,2.
+    const std::string group = FreshScreenshot("zentry8_linked_group_dialog.png");
+    const std::string prices = FreshScreenshot("zentry8_linked_prices_dialog.png");
+    const ProgramRun run = RunProgram(
+        ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+        "connect:Main;mode:design;cell:2,2;answer:Main|Futures|Instrument Name,Price Value@Bid,Price Value@Ask|" +
+            group + ";command:32926;cell:8,2;pick:Main|Futures/Bobl Future|Price,Quantity|" + prices +
+            ";command:32877;mode:trading;text:2,3=131.25;text:8,2=117.02;command:33101;main;"
+            "menu:2,3=View Market Depth;depthrows:131.30;windows;click:3,3;depthrows:117.05;windows;click:2,3;depthrows:131.30;windows;"
+            "click:8,2;depthrows:117.05;windows;saveas:" +
+            (user / "Linked.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "DEPTH [1] Market Depth - Bund Future|131.30 shown\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "DEPTH [1] Market Depth - Bobl Future|117.05 shown\n")) << run.out;
+    EXPECT_EQ(2u, Occurrences(run.out, "DEPTH [1] Market Depth - Bund Future|131.30 shown\n")) << run.out;
+    EXPECT_EQ(2u, Occurrences(run.out, "DEPTH [1] Market Depth - Bobl Future|117.05 shown\n")) << run.out;
+}
