@@ -180,6 +180,17 @@ public:
     {
     }
 
+    // The grid holds its headers to one size each (the header row's height,
+    // the header column's width), and the table asks for this size at every
+    // layout: measuring the text of up to 200 sections for an answer the
+    // fixed size overrides anyway cost each grid hundreds of header cells.
+    QSize sizeHint() const override
+    {
+        if (orientation() == Qt::Horizontal)
+            return minimumHeight() == maximumHeight() ? QSize(length(), maximumHeight()) : QHeaderView::sizeHint();
+        return minimumWidth() == maximumWidth() ? QSize(maximumWidth(), length()) : QHeaderView::sizeHint();
+    }
+
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
     {

@@ -319,6 +319,53 @@ TEST_F(GXGridViewTest, Screenshot)
     testsupport::GrabToPng(grid, "grid_view_frozen_covered");
 }
 
+// A view that counts how many header cells were read.
+class CHeaderCountingGrid : public gui::CGXGridView
+{
+public:
+    std::wstring GetCellText(gridmodel::ROWCOL row, gridmodel::ROWCOL col) override
+    {
+        if (row == 0 || col == 0)
+            ++headerReads;
+        return gui::CGXGridView::GetCellText(row, col);
+    }
+    int headerReads = 0;
+};
+
+TEST_F(GXGridViewTest, HeadersReadOnlyTheCellsTheyShow)
+{
+    // A workbook builds a grid for each sheet, most of them behind other
+    // tabs: the headers hold one size each, so laying a grid out reads no
+    // header cell, and showing it reads the ones that show, however many
+    // rows and columns the sheet has.
+    const auto headerReads = [](gridmodel::ROWCOL rows, gridmodel::ROWCOL cols, bool shown) {
+        CHeaderCountingGrid counting;
+        counting.SetRowCount(rows, gridmodel::kUpdateNone);
+        counting.SetColCount(cols, gridmodel::kUpdateNone);
+        counting.SyncLayout();
+        counting.resize(640, 400);
+        if (shown)
+            counting.show();
+        testsupport::ProcessEvents();
+        const int reads = counting.headerReads;
+        if (shown)
+        {
+            // The cells start where the headers of fixed size end.
+            EXPECT_EQ(counting.horizontalHeader()->height(), counting.GetRowHeight(0));
+            EXPECT_EQ(counting.verticalHeader()->width(), counting.GetColWidth(0));
+            EXPECT_EQ(counting.viewport()->geometry().topLeft(),
+                      QPoint(counting.GetColWidth(0), counting.GetRowHeight(0)) +
+                          counting.contentsRect().topLeft());
+        }
+        return reads;
+    };
+    EXPECT_EQ(headerReads(2000, 200, false), 0);
+    const int few = headerReads(10, 5, true);
+    const int many = headerReads(2000, 200, true);
+    EXPECT_GT(few, 0);
+    EXPECT_LT(many, 3 * few) << few << " header cells read for 10 x 5, " << many << " for 2000 x 200";
+}
+
 void MovePointerOver(QWidget& widget, const QPoint& point)
 {
     QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
