@@ -15,6 +15,7 @@
 #include "foundation/Exception.h"
 
 class QPrinter;
+class QWidget;
 
 namespace platform
 {
@@ -62,6 +63,8 @@ public:
     // Its class tag and version, then the macros.
     virtual void Read(platform::Archive& archive, CSerializationContext& context) = 0;
     virtual void Write(platform::Archive& archive, CSerializationContext& context) = 0;
+    // The macro manager dialog over the macros, modal.
+    virtual void ShowManager(QWidget* parent) = 0;
 };
 
 // One source of instruments for the workbook's sheets.

@@ -193,6 +193,8 @@ public:
     const CZentrySheetContainer& GetSheets() const noexcept { return m_sheets; }
     IPictureRegistry& GetPictures() noexcept { return *m_pictures; }
     IMacroSet& GetMacros() noexcept { return *m_macros; }
+    // False for a document of services that keep no macros.
+    bool HasMacros() const noexcept { return m_macros != nullptr; }
     IFilterManager& GetFilters() noexcept { return *m_filters; }
     // The filters, or null when the services gave none.
     IFilterManager* FindFilters() noexcept { return m_filters.get(); }

@@ -2,7 +2,8 @@
 // The named macros of one workbook document, kept in name order (names are
 // compared without regard to case: two names that differ only in case are
 // one name), stored in the workbook's body and shared with the pictures that
-// refer to them. Adding, removing, renaming and replacing steps mark the
+// refer to them: the manager is also the collection the workbook's picture
+// objects find their macros in and choose them from. Adding, removing, renaming and replacing steps mark the
 // document modified.
 //
 // Stored form: the class tag "MacroMan" and version 2, then a byte bucket
@@ -21,6 +22,7 @@
 
 #include "app/shell/WorkbookServices.h"
 #include "features/macros/MacroRef.h"
+#include "grid/views/PictureMacro.h"
 
 class QWidget;
 
@@ -28,7 +30,7 @@ namespace ZqMacro
 {
 class CActionTypeRegistry;
 
-class CMacroManager : public IMacroSet
+class CMacroManager : public IMacroSet, public IPictureMacroCollection
 {
 public:
     using NamedMacroPtr = CMacroRef::NamedMacroPtr;
@@ -84,8 +86,10 @@ public:
     // The macro chooser over the reference's name; on OK the reference
     // becomes the chosen macro (none for "<None>") and the answer is true.
     bool ChooseMacro(QWidget* parent, CMacroRef& reference);
-    // The macro manager dialog, modal.
-    void ShowManager(QWidget* parent);
+    // The same for a picture object's macro.
+    std::shared_ptr<IPictureMacro> FindMacro(const std::wstring& name) const override;
+    bool ChooseMacro(QWidget* parent, std::shared_ptr<IPictureMacro>& macro) override;
+    void ShowManager(QWidget* parent) override;
 
     void Read(platform::Archive& archive, CSerializationContext& context) override;
     void Write(platform::Archive& archive, CSerializationContext& context) override;

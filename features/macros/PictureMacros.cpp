@@ -52,20 +52,20 @@ void CPictureMacro::NotifyGridEvent(gridmodel::CGXGridCore& grid, int32_t column
     m_reference.NotifyGridEvent(macroGrid, column, row, static_cast<MacroGridEvent>(event));
 }
 
-std::shared_ptr<IPictureMacro> CPictureMacros::FindMacro(const std::wstring& name) const
+std::shared_ptr<IPictureMacro> CMacroManager::FindMacro(const std::wstring& name) const
 {
     if (name.empty())
         return nullptr;
-    CMacroRef::NamedMacroPtr named = m_manager.Lookup(name);
+    CMacroRef::NamedMacroPtr named = Lookup(name);
     return named ? std::make_shared<CPictureMacro>(std::move(named)) : nullptr;
 }
 
-bool CPictureMacros::ChooseMacro(QWidget* parent, std::shared_ptr<IPictureMacro>& macro)
+bool CMacroManager::ChooseMacro(QWidget* parent, std::shared_ptr<IPictureMacro>& macro)
 {
     CMacroRef reference;
     if (const auto* current = dynamic_cast<const CPictureMacro*>(macro.get()))
         reference = current->GetReference();
-    if (!m_manager.ChooseMacro(parent, reference))
+    if (!ChooseMacro(parent, reference))
         return false;
     macro = reference.Get() ? std::make_shared<CPictureMacro>(reference.Get()) : nullptr;
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The workbook's macros as picture objects see them: a macro found by name
 // in the macro manager, run on the picture's grid and told of the picture's
-// life events, and the macro chooser. The grid a macro runs on finds the
+// life events (the macro manager finds and chooses them). The grid a macro runs on finds the
 // picture objects of the grid's sheet, so a step can set a picture's frame
 // (1 while the rows or columns it toggles are hidden).
 
@@ -14,8 +14,6 @@
 
 namespace ZqMacro
 {
-class CMacroManager;
-
 // A macro grid over a grid core that finds the picture objects of the sheet
 // the grid shows.
 class CPictureMacroGrid : public CMacroGridCore
@@ -44,18 +42,5 @@ public:
 
 private:
     CMacroRef m_reference;
-};
-
-class CPictureMacros : public IPictureMacroCollection
-{
-public:
-    // The manager is not owned.
-    explicit CPictureMacros(CMacroManager& manager) : m_manager(manager) {}
-
-    std::shared_ptr<IPictureMacro> FindMacro(const std::wstring& name) const override;
-    bool ChooseMacro(QWidget* parent, std::shared_ptr<IPictureMacro>& macro) override;
-
-private:
-    CMacroManager& m_manager;
 };
 }

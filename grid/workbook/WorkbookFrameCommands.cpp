@@ -9,6 +9,7 @@
 #include "app/accounts/Account.h"
 #include "app/shell/BaseSheet.h"
 #include "app/shell/HelpWindow.h"
+#include "app/shell/WorkbookServices.h"
 #include "app/shell/ZentryDoc.h"
 #include "app/shell/ZentryFrameContext.h"
 #include "foundation/FileUtility.h"
@@ -93,6 +94,12 @@ CWorkbookFrameCommands::CWorkbookFrameCommands(IWorkbookCommandSite& site) : m_s
     for (unsigned id = kFirstFavourite; id <= kLastFavourite; ++id)
         Add(id, [this, id] { m_site.GetFavourites().OpenByCommand(id, 0, nullptr); });
     Add(kHelp, [this] { ShowHelp(); });
+    Add(kMacros, [this] { ShowMacros(); },
+        [this]
+        {
+            const CZentryDoc* document = m_site.GetWorkbookDocument();
+            return document && document->HasMacros();
+        });
 
     // Trading windows and actions of the connected sessions.
     const auto trading = [this] { return IsTradingMode() && AreSessionsPresent(); };
@@ -405,6 +412,13 @@ std::wstring CWorkbookFrameCommands::GetProgramHelp() const
 {
     const std::wstring help = CHelpWindow::kProgramHelp;
     return kx::file::FileExists(ResolveRelativeLocation(GetApplicationFolder(), help)) ? help : std::wstring();
+}
+
+void CWorkbookFrameCommands::ShowMacros()
+{
+    CZentryDoc* document = m_site.GetWorkbookDocument();
+    if (document && document->HasMacros())
+        document->GetMacros().ShowManager(&m_site.GetFrameWindow());
 }
 
 void CWorkbookFrameCommands::ShowHelp()

@@ -3,7 +3,7 @@
 // save, save as, reopen from the link, always on top, the toolbars, the
 // favourite windows, help), for the trading windows and the actions on the
 // connected sessions (withdraw and delete own prices, order and deal
-// windows, chat, ticker), and the enabling of the workspace, reload and
+// windows, chat, ticker), the workbook's macro manager, and the enabling of the workspace, reload and
 // connection entries. The frame hands these commands here and reaches
 // everything through its command site. The price sheet wizard's commands
 // are the site's, disabled while the program has no wizard to run. Window
@@ -67,6 +67,7 @@ public:
         kEditPriceSheet = 32999,
         kCopyPriceSheet = 33032,
         kNewWorkbookFromWizard = 33001,
+        kMacros = 32927,
         kReloadWorkspace = 33047,
         kDefaultWorkspace = 33111,
         kReloadWorkbooks = 32984,
@@ -147,6 +148,7 @@ private:
     void ToggleAlwaysOnTop();
     bool IsTopmost() const;
     void ShowHelp();
+    void ShowMacros();
     void WithdrawOrDelete(bool all, bool remove, const wchar_t* caption);
     void* MessageOwner() const;
 

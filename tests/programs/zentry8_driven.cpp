@@ -165,6 +165,13 @@
 //   picture:<path>  the main window's workbook holds the bytes of the file
 //                as a picture, stored whether they decode or not (as a
 //                workbook from elsewhere may hold them)
+//   picturemacro:<path>  the next pictures dialog that opens inserts its
+//                first picture; in the next picture properties dialog the
+//                Macro button is clicked and the dialog then cancelled:
+//                "PICTUREMACRO clicked" is written after the click, and a
+//                macro chooser that the click opens is written to a PNG file
+//                (when a path is given) and cancelled, writing
+//                "MACROCHOOSER <title>|<line>|<line>..." first
 //   websheet:<address>  a web sheet of that home address joins the main
 //                window's workbook
 //   depth:<depth>  the main window's sheet keeps the saved settings of a
@@ -326,6 +333,7 @@
 #include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -360,6 +368,7 @@
 #include "features/ordermgmt/MassOrderEntryWnd.h"
 #include "features/chat/ChatRoomSelectDlg.h"
 #include "features/instruments/InstSelectDlg.h"
+#include "features/macros/MacroSelectDlg.h"
 #include "features/instruments/PriceCellWindows.h"
 #include "features/ticker/TickerDlg.h"
 #include "features/watchlist/ZentryWatchListView.h"
@@ -374,6 +383,8 @@
 #include "grid/objects/GroupInterestSettingsDlg.h"
 #include "ui/dialogs/EditServerInterestDlg.h"
 #include "features/wizard/WizardSettings.h"
+#include "grid/views/PictureManagementDlg.h"
+#include "grid/views/PicturePropertiesDlg.h"
 #include "grid/views/ZentryGridView.h"
 #include "grid/views/ZentryPictureReg.h"
 #include "grid/views/ZentrySplitterView.h"
@@ -585,6 +596,8 @@ private:
                 SetCellValue(main, step.substr(6));
             else if (step.rfind("picture:", 0) == 0)
                 AddStoredPicture(main, step.substr(8));
+            else if (step.rfind("picturemacro:", 0) == 0)
+                AnswerPictureMacro(step.substr(13));
             else if (step.rfind("websheet:", 0) == 0)
                 AddWebSheet(main, step.substr(9));
             else if (step.rfind("depth:", 0) == 0)
@@ -876,6 +889,35 @@ private:
         });
         OnCmdMsg(kAbout, nullptr);
         std::cout << "HOLD closed" << std::endl;
+    }
+
+    static void AnswerPictureMacro(const std::string& path)
+    {
+        OnNextModal<CPictureManagementDlg>([](CPictureManagementDlg& dialog) {
+            if (auto* list = dynamic_cast<gui::CListCtrl*>(dialog.GetDlgItem(CPictureManagementDlg::kList)))
+                list->SetItemState(0, gui::LVIS_SELECTED | gui::LVIS_FOCUSED, gui::LVIS_SELECTED | gui::LVIS_FOCUSED);
+            Settle(100);
+            if (auto* insert = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(gui::IDOK)))
+                insert->click();
+        });
+        OnNextModal<CPicturePropertiesDlg>([path](CPicturePropertiesDlg& dialog) {
+            OnNextModal<ZqMacro::CMacroSelectDlg>([path](ZqMacro::CMacroSelectDlg& chooser) {
+                Settle(200);
+                std::string line = "MACROCHOOSER " + chooser.windowTitle().toStdString();
+                if (auto* list = qobject_cast<QListWidget*>(chooser.GetDlgItem(ZqMacro::CMacroSelectDlg::kList)))
+                    for (int row = 0; row < list->count(); ++row)
+                        line += "|" + list->item(row)->text().toStdString();
+                std::cout << line << std::endl;
+                if (!path.empty())
+                    chooser.grab().save(QString::fromStdString(path), "PNG");
+                static_cast<QDialog&>(chooser).reject();
+            });
+            Settle(200);
+            if (auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(CPicturePropertiesDlg::kMacroButton)))
+                button->click();
+            std::cout << "PICTUREMACRO clicked" << std::endl;
+            static_cast<QDialog&>(dialog).reject();
+        });
     }
 
     static void AnswerNextDialog(const std::string& path)

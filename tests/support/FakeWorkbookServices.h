@@ -110,7 +110,9 @@ public:
     }
     void Read(platform::Archive& archive, CSerializationContext&) override { SerializePart(archive); }
     void Write(platform::Archive& archive, CSerializationContext&) override { SerializePart(archive); }
+    void ShowManager(QWidget*) override { ++managerShown; }
     std::function<void()> markModified;
+    int managerShown = 0;
 };
 
 class FakeFilters : public FakeTaggedPart<IFilterManager>

@@ -1274,6 +1274,39 @@ TEST(ProgramServerObject, InsertServerDetailsPlacesTheChosenFieldsAndItsProperti
     EXPECT_TRUE(fs::exists(dialog));
 }
 
+// The workbook's macros are within reach: Tools > Macros... opens the macro
+// manager, and a picture object's Properties > Macro... opens the chooser of
+// the workbook's macros.
+TEST(ProgramMacros, TheToolsMenuAndAPicturesMacroButtonOpenTheMacroDialogs)
+{
+    ProgramUser user;
+    testsupport::WriteFileBytes(user / "server.scenario", "port 0\n"
+                                                          "text \"Scenario market\"\n"
+                                                          "user ann secret 21:2\n"
+                                                          "instrument 101 BUND \"Bund Future\"\n");
+    ScenarioServerProgram server(user / "server.scenario");
+    const uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(RunFirstWithSeveralAccounts(user));
+    ASSERT_NO_FATAL_FAILURE(SaveScenarioAccounts(user, port));
+    testsupport::WriteFileBytes(user / "logo.gif", "GIF89a");
+
+    const std::string manager = FreshScreenshot("zentry8_macro_manager.png");
+    const std::string chooser = FreshScreenshot("zentry8_macro_chooser.png");
+    const ProgramRun run =
+        RunProgram(ZENTRY_DRIVEN_PROGRAM, {"-FilePath", user.Config().string(), "/NoSplash"},
+                   "connect:Main;dialog:" + manager + ";choose:Tools|Macros...;mode:design;cell:2,2;picture:" +
+                       (user / "logo.gif").string() + ";picturemacro:" + chooser + ";command:32892;command:32873;saveas:" +
+                       (user / "Macros.ru8").string() + ";exit");
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(0, run.code) << run.out << run.err;
+    EXPECT_EQ("", Messages(run)) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "CHOSEN Tools|Macros... ok\nDIALOG Macros\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "MACROCHOOSER Choose Macro|<None>\nPICTUREMACRO clicked\n")) << run.out;
+    EXPECT_TRUE(fs::exists(manager));
+    EXPECT_TRUE(fs::exists(chooser));
+}
+
 // The instrument ticker command opens a ticker window for the only session:
 // it lists the day's states of the user's orders that the server's history
 // holds, newest first, and a market event the server fires joins it on top.

@@ -51,11 +51,25 @@ struct PictureMacros : ::testing::Test
 
     ZqMacro::CActionTypeRegistry types;
     ZqMacro::CMacroManager manager{types, [] {}};
-    ZqMacro::CPictureMacros macros{manager};
+    IPictureMacroCollection& macros = manager;
     CZentryPictureReg registry;
     CGridSheet sheet{0};
     CPictureMacroSheetGrid grid{sheet};
 };
+}
+
+// A workbook document holds its macros as its macro set; the grid view, the
+// object factory and the wizard find the pictures' collection in that set.
+TEST_F(PictureMacros, TheWorkbooksMacroSetIsThePicturesCollection)
+{
+    IMacroSet& set = manager;
+    auto* collection = dynamic_cast<IPictureMacroCollection*>(&set);
+    ASSERT_NE(collection, nullptr);
+    CGridDispPicture picture(&registry, collection, &grid, 2, 2, registry.Create(L"p", 2));
+    ASSERT_EQ(picture.GetMacros(), collection);
+    picture.SetMacro(collection->FindMacro(L"Toggle"));
+    ASSERT_NE(picture.GetMacro(), nullptr);
+    EXPECT_EQ(picture.GetMacroName(), L"Toggle");
 }
 
 TEST_F(PictureMacros, FoundByNameAndGoneWhenDeleted)
