@@ -423,6 +423,8 @@ void CChatRoomDlg::InsertSorted(CChatMessage& item)
         m_list.DeleteAllItems();
         m_list.DeleteAllColumns();
         m_placeholder = false;
+        // The first row makes the columns a refill showing it alone would.
+        MakeMostCarriedColumns({&item});
     }
     const CChatMessageLess less(m_sortAttribute, m_ascending);
     int row = 0;

@@ -514,6 +514,33 @@ TEST_F(RoomWindow, ARefillKeepsTheColumnTheListIsSortedOn)
     EXPECT_NE(list.GetItemText(0, sorted), top);
 }
 
+// The list sorted on a column shows no message the filter passes; a
+// stranger's message that the filter passes arrives naming more attributes
+// than the list takes columns, the sort attribute last: the first row keeps
+// the column the list is sorted on, as a refill would.
+TEST_F(RoomWindow, AFirstRowOfManyNamesKeepsTheColumnTheListIsSortedOn)
+{
+    peer.AddUser(User(13, L"Xen", 300, L"Xeno", 5), {1});
+    nsChat::CChatRoomDlg& window = Open();
+    CKXListCtrl& list = window.GetList();
+    Q_EMIT list.header()->sectionClicked(list.FindColumn(L"Message"));
+    window.GetFilter().SetAttribute(L"n0");
+    window.GetFilter().SetMatchKind(nsChat::MatchContains);
+    ASSERT_EQ(window.RefillList(), 0);
+    std::wstring text = L"<MESSAGE>";
+    for (int i = 0; i < nsChat::CChatMessage::kMostColumns + 6; ++i)
+        text += L"<ATTRIBUTE Name=\"n" + std::to_wstring(i) + L"\" Value=\"v\"/>";
+    text += L"<ATTRIBUTE Name=\"Message\" Value=\"m\"/><BODY>b</BODY></MESSAGE>";
+    auto pushed = CorePackageTypes::AdoptPackage(new CChat2Record(Message(100, 1, 13, text)));
+    pushed->SetOwnerWord(kChatId);
+    collection->OnPackage(*pushed);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetColumnCount(), nsChat::CChatMessage::kMostColumns);
+    const int sorted = list.FindColumn(L"Message");
+    ASSERT_GE(sorted, 0);
+    EXPECT_EQ(list.GetItemText(0, sorted), L"m");
+}
+
 // The editor's attribute and value lists hold what the messages carry: a name
 // or value typed and confirmed with Enter filters, and joins neither list.
 TEST_F(RoomWindow, TextTypedIntoTheFilterEditorFiltersAndJoinsNoList)
