@@ -139,6 +139,17 @@ bool CKXListCtrl::RememberColumnLayout()
     for (auto& entry : m_remembered)
         if (presentKeys.count(entry.first) && next != present.end())
             entry = *next++;
+    // The columns that went longest ago are forgotten first.
+    size_t absent = m_remembered.size() - present.size();
+    for (auto it = m_remembered.begin(); absent > kMostRememberedAbsent && it != m_remembered.end();)
+        if (presentKeys.count(it->first))
+            ++it;
+        else
+        {
+            m_rememberedKeys.erase(it->first);
+            it = m_remembered.erase(it);
+            --absent;
+        }
     return true;
 }
 

@@ -72,6 +72,11 @@ private:
     bool FindRememberedColumn(const std::wstring& key, int& order, int& width);
     bool AutoSize(int how);
 
+    // Columns that went are remembered for their place and width, at most
+    // this many beyond the present ones: a list whose columns follow what
+    // others send sees ever new keys for as long as it is open.
+    static constexpr size_t kMostRememberedAbsent = 256;
+
     CColumnControl m_columns;
     std::list<std::pair<std::wstring, int>> m_remembered;
     std::set<std::wstring> m_rememberedKeys;

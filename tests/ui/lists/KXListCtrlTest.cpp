@@ -15,6 +15,7 @@
 #include "ui/lists/ColumnControl.h"
 #include "ui/controls/KXMemDC.h"
 #include "ui/lists/KxCustomListItem.h"
+#include "tests/support/WorkCost.h"
 #include "tests/support/gui/GuiTest.h"
 
 namespace
@@ -82,6 +83,47 @@ TEST_F(KXListCtrlTest, AColumnAddedAgainReturnsToItsRememberedPlaceAndWidth)
     list.AddColumn(L"X", gui::LVCFMT_LEFT, 10);
     EXPECT_EQ(DisplayedKeys(list), (std::vector<std::wstring>{L"C", L"A", L"B", L"X"}));
     EXPECT_EQ(list.GetColumnWidth(list.FindColumn(L"X")), 10);
+}
+
+TEST_F(KXListCtrlTest, ColumnsThatCameAndWentCostNothingLaterWhateverTheirNumber)
+{
+    // A list whose columns follow what strangers send (a chat room's
+    // attribute names) sees ever new keys come and go for as long as it is
+    // open: what it remembers of their layout stays bounded, so adding a
+    // column later costs the same whatever came before.
+    const auto cycle = [](int keys) {
+        CKXListCtrl list;
+        list.AddColumn(L"From", gui::LVCFMT_LEFT, 40);
+        return testsupport::CostOf(
+            [&] {
+                for (int i = 0; i < keys; ++i)
+                {
+                    const std::wstring key = L"name" + std::to_wstring(i);
+                    list.AddColumn(key, gui::LVCFMT_LEFT, 30);
+                    list.DeleteColumn(list.FindColumn(key));
+                }
+            },
+            1);
+    };
+    const double ratio = testsupport::CostRatioOfSizes(cycle, 1000, 8000);
+    RecordProperty("ratio", std::to_string(ratio));
+    EXPECT_LT(ratio, 20.0);
+
+    // The latest columns that went still come back where they were.
+    CKXListCtrl list;
+    for (const wchar_t* key : {L"A", L"X", L"B"})
+        list.AddColumn(key, gui::LVCFMT_LEFT, 40);
+    list.SetColumnWidth(list.FindColumn(L"X"), 66);
+    ASSERT_TRUE(list.DeleteColumn(list.FindColumn(L"X")));
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::wstring key = L"name" + std::to_wstring(i);
+        list.AddColumn(key, gui::LVCFMT_LEFT, 30);
+        list.DeleteColumn(list.FindColumn(key));
+    }
+    list.AddColumn(L"X", gui::LVCFMT_LEFT, 10);
+    EXPECT_EQ(DisplayedKeys(list), (std::vector<std::wstring>{L"A", L"X", L"B"}));
+    EXPECT_EQ(list.GetColumnWidth(list.FindColumn(L"X")), 66);
 }
 
 TEST_F(KXListCtrlTest, ValuesMakeTheirColumnsAndRowsMakeTheFirstColumn)
