@@ -140,6 +140,31 @@ TEST_F(TradingSession, AnInstrumentsDealsAreFetchedOnceAndKeptUpToTheLimit)
     EXPECT_EQ(observer.told.size(), 4u);
 }
 
+// The scripted market answers the per-instrument deals query itself, as a
+// server does: the instrument's newest deals, at most the session's limit.
+TEST_F(TradingSession, TheScriptedMarketAnswersAnInstrumentsDealsNewestFirstUpToTheLimit)
+{
+    settings.perInstrumentDeals = 2;
+    ASSERT_NO_FATAL_FAILURE(StartScenarioSession("user Ann secret 34\n"
+                                                 "instrument 5 BUND \"Bund Future\"\n"
+                                                 "instrument 6 BOBL \"Bobl Future\"\n"
+                                                 "deal 5 buy 101.25 3 09:30:00\n"
+                                                 "deal 6 sell 99.5 1 10:30:00\n"
+                                                 "deal 5 sell 101.5 4 10:15:00\n"
+                                                 "deal 5 buy 101.5 2 09:45:00\n"));
+    InstrumentObserver observer;
+    const CInstLocator instrument(5, 0, 0, 0, 0);
+    session->RequestInstrumentDeals(instrument, observer);
+    CInstrumentDealCache::CDealList deals;
+    dynamic_cast<CInstrumentDealCache&>(*session->GetInstrumentDealCache()).GetDeals(instrument, deals, 0);
+    ASSERT_EQ(deals.size(), 2u);
+    EXPECT_EQ(deals.front()->GetDealTime(), At(10, 15));
+    EXPECT_EQ(deals.back()->GetDealTime(), At(9, 45));
+    for (const auto& deal : deals)
+        EXPECT_EQ(deal->GetInstLocator(), instrument);
+    session->GetInstrumentDealCache()->UnregisterObserver(observer);
+}
+
 // A window whose instrument's deals the server would not send hears the
 // deals pushed since all the same, and the next window that asks for that
 // instrument asks the server again.

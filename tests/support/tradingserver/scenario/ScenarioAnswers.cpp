@@ -8,6 +8,7 @@
 #include "packages/BPFAssociationCommand.h"
 #include "packages/CompanyRecord.h"
 #include "packages/GetDealsPackage.h"
+#include "packages/GetDealsForInstPackage.h"
 #include "packages/GetDealsResultsPackage.h"
 #include "packages/ImagePackage.h"
 #include "packages/InstPermissionRecord.h"
@@ -521,6 +522,24 @@ ScriptedAnswer AnswerGetDeals(const CorePackageTypes::CTSCommand& command,
     return Replies({DealsPackage(answered)});
 }
 
+// The per-instrument deals query: the instrument's deals, newest first, at
+// most the count asked for (none asked: all of them).
+ScriptedAnswer AnswerDealsForInstrument(const CGetDealsForInstPackage& request,
+                                        const std::vector<std::shared_ptr<CDealRecord>>& deals)
+{
+    std::vector<std::shared_ptr<CDealRecord>> answered;
+    for (const auto& deal : deals)
+        if (deal && deal->GetInstLocator() == request.GetInstrument())
+            answered.push_back(deal);
+    std::stable_sort(answered.begin(), answered.end(),
+                     [](const auto& a, const auto& b) { return b->GetDealTime() < a->GetDealTime(); });
+    if (request.GetDealCount() != 0 && answered.size() > request.GetDealCount())
+        answered.resize(request.GetDealCount());
+    auto results = AdoptPackage(new CGetDealsResultsPackage());
+    results->GetDeals() = std::move(answered);
+    return Replies({results});
+}
+
 // The deals query: the deals of the filter's time range and instruments
 // (current deals only: the scenario has no others).
 ScriptedAnswer AnswerDealsQuery(const CGetDealsPackage& request,
@@ -549,6 +568,7 @@ void RegisterScenarioServerKinds(ScriptedTradingServer& server)
     RegisterMarketEventPackages(factory);
     CorePackageTypes::RegisterPackageKind<CBPFAssociationCommand>(factory);
     CorePackageTypes::RegisterPackageKind<CGetDealsPackage>(factory);
+    CorePackageTypes::RegisterPackageKind<CGetDealsForInstPackage>(factory);
     CorePackageTypes::RegisterPackageKind<CoreActionTypes::CMultiActionRecord>(factory);
 }
 
@@ -940,6 +960,8 @@ void ServeScenario(ScriptedTradingServer& server, const ServerScenario& scenario
         }
         if (const auto* query = dynamic_cast<const CGetDealsPackage*>(&request))
             return AnswerDealsQuery(*query, deals);
+        if (const auto* query = dynamic_cast<const CGetDealsForInstPackage*>(&request))
+            return AnswerDealsForInstrument(*query, deals);
         if (dynamic_cast<const CGetInstrumentStatusPackage*>(&request))
             return Replies({InstrumentStates(scenario)});
         if (dynamic_cast<const CBPFAssociationCommand*>(&request))
