@@ -1,5 +1,7 @@
 #include "ui/lists/KXListCtrl.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -119,6 +121,7 @@ void CKXListCtrl::ClearRememberedLayout()
 {
     m_remembered.clear();
     m_rememberedKeys.clear();
+    m_wentAt.clear();
 }
 
 bool CKXListCtrl::RememberColumnLayout()
@@ -139,17 +142,27 @@ bool CKXListCtrl::RememberColumnLayout()
     for (auto& entry : m_remembered)
         if (presentKeys.count(entry.first) && next != present.end())
             entry = *next++;
-    // The columns that went longest ago are forgotten first.
-    size_t absent = m_remembered.size() - present.size();
-    for (auto it = m_remembered.begin(); absent > kMostRememberedAbsent && it != m_remembered.end();)
-        if (presentKeys.count(it->first))
-            ++it;
+    // Each column that went is stamped when it is first seen gone; the
+    // columns that went longest ago are forgotten first.
+    size_t absent = 0;
+    for (const auto& entry : m_remembered)
+        if (presentKeys.count(entry.first))
+            m_wentAt.erase(entry.first);
         else
         {
-            m_rememberedKeys.erase(it->first);
-            it = m_remembered.erase(it);
-            --absent;
+            if (!m_wentAt.count(entry.first))
+                m_wentAt.emplace(entry.first, ++m_departures);
+            ++absent;
         }
+    for (; absent > kMostRememberedAbsent && !m_wentAt.empty(); --absent)
+    {
+        const auto oldest = std::min_element(m_wentAt.begin(), m_wentAt.end(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        const std::wstring key = oldest->first;
+        m_wentAt.erase(oldest);
+        m_rememberedKeys.erase(key);
+        m_remembered.remove_if([&key](const auto& entry) { return entry.first == key; });
+    }
     return true;
 }
 

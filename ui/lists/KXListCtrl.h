@@ -6,6 +6,7 @@
 // and copying rows to the clipboard as tab-separated text.
 
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -80,6 +81,9 @@ private:
     CColumnControl m_columns;
     std::list<std::pair<std::wstring, int>> m_remembered;
     std::set<std::wstring> m_rememberedKeys;
+    // The remembered columns that are gone, each with when it went.
+    std::map<std::wstring, uint64_t> m_wentAt;
+    uint64_t m_departures = 0;
     bool m_customDraw = false;
 };
 

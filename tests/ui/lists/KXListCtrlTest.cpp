@@ -109,21 +109,37 @@ TEST_F(KXListCtrlTest, ColumnsThatCameAndWentCostNothingLaterWhateverTheirNumber
     RecordProperty("ratio", std::to_string(ratio));
     EXPECT_LT(ratio, 20.0);
 
-    // The latest columns that went still come back where they were.
+    // Past the bound, the columns that went longest ago are forgotten: a
+    // column that went after the others, and columns taken out all at once
+    // to be made again (a refill), still come back where they were.
+    const auto comeAndGo = [](CKXListCtrl& list, int first, int count) {
+        for (int i = first; i < first + count; ++i)
+        {
+            const std::wstring key = L"name" + std::to_wstring(i);
+            list.AddColumn(key, gui::LVCFMT_LEFT, 30);
+            list.DeleteColumn(list.FindColumn(key));
+        }
+    };
     CKXListCtrl list;
     for (const wchar_t* key : {L"A", L"X", L"B"})
         list.AddColumn(key, gui::LVCFMT_LEFT, 40);
     list.SetColumnWidth(list.FindColumn(L"X"), 66);
+    comeAndGo(list, 0, 300);
     ASSERT_TRUE(list.DeleteColumn(list.FindColumn(L"X")));
-    for (int i = 0; i < 100; ++i)
-    {
-        const std::wstring key = L"name" + std::to_wstring(i);
-        list.AddColumn(key, gui::LVCFMT_LEFT, 30);
-        list.DeleteColumn(list.FindColumn(key));
-    }
+    comeAndGo(list, 300, 1);
     list.AddColumn(L"X", gui::LVCFMT_LEFT, 10);
     EXPECT_EQ(DisplayedKeys(list), (std::vector<std::wstring>{L"A", L"X", L"B"}));
     EXPECT_EQ(list.GetColumnWidth(list.FindColumn(L"X")), 66);
+
+    QHeaderView* header = list.header();
+    header->moveSection(header->visualIndex(list.FindColumn(L"B")), 0);
+    list.SetColumnWidth(list.FindColumn(L"B"), 70);
+    comeAndGo(list, 400, 300);
+    list.DeleteAllColumns();
+    for (const wchar_t* key : {L"A", L"X", L"B"})
+        list.AddColumn(key, gui::LVCFMT_LEFT, 10);
+    EXPECT_EQ(DisplayedKeys(list), (std::vector<std::wstring>{L"B", L"A", L"X"}));
+    EXPECT_EQ(list.GetColumnWidth(list.FindColumn(L"B")), 70);
 }
 
 TEST_F(KXListCtrlTest, ValuesMakeTheirColumnsAndRowsMakeTheFirstColumn)
