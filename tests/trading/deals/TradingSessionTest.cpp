@@ -154,14 +154,17 @@ TEST_F(TradingSession, TheScriptedMarketAnswersAnInstrumentsDealsNewestFirstUpTo
                                                  "deal 5 buy 101.5 2 09:45:00\n"));
     InstrumentObserver observer;
     const CInstLocator instrument(5, 0, 0, 0, 0);
+    // Told of every deal the answer brings, of any instrument, in its order.
+    auto& cache = dynamic_cast<CInstrumentDealCache&>(*session->GetInstrumentDealCache());
+    cache.Subscribe(&observer);
     session->RequestInstrumentDeals(instrument, observer);
     CInstrumentDealCache::CDealList deals;
-    dynamic_cast<CInstrumentDealCache&>(*session->GetInstrumentDealCache()).GetDeals(instrument, deals, 0);
+    cache.GetDeals(instrument, deals, 0);
     ASSERT_EQ(deals.size(), 2u);
     EXPECT_EQ(deals.front()->GetDealTime(), At(10, 15));
     EXPECT_EQ(deals.back()->GetDealTime(), At(9, 45));
-    for (const auto& deal : deals)
-        EXPECT_EQ(deal->GetInstLocator(), instrument);
+    EXPECT_EQ(observer.told, (std::vector<std::string>{"added " + InstrumentObserver::Id(deals.front()),
+                                                       "added " + InstrumentObserver::Id(deals.back())}));
     session->GetInstrumentDealCache()->UnregisterObserver(observer);
 }
 

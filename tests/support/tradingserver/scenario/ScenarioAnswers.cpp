@@ -531,8 +531,17 @@ ScriptedAnswer AnswerDealsForInstrument(const CGetDealsForInstPackage& request,
     for (const auto& deal : deals)
         if (deal && deal->GetInstLocator() == request.GetInstrument())
             answered.push_back(deal);
-    std::stable_sort(answered.begin(), answered.end(),
-                     [](const auto& a, const auto& b) { return b->GetDealTime() < a->GetDealTime(); });
+    // Newest first; among deals of one time the higher deal locator first,
+    // as the client orders and trims an instrument's deals.
+    std::sort(answered.begin(), answered.end(), [](const auto& a, const auto& b) {
+        if (a->GetDealTime() < b->GetDealTime() || b->GetDealTime() < a->GetDealTime())
+            return b->GetDealTime() < a->GetDealTime();
+        const CDealLocator& left = a->GetDealKey();
+        const CDealLocator& right = b->GetDealKey();
+        if (left.GetEngineId() != right.GetEngineId())
+            return right.GetEngineId() < left.GetEngineId();
+        return right.GetDealId().Get() < left.GetDealId().Get();
+    });
     if (request.GetDealCount() != 0 && answered.size() > request.GetDealCount())
         answered.resize(request.GetDealCount());
     auto results = AdoptPackage(new CGetDealsResultsPackage());
